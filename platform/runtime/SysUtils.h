@@ -1,0 +1,72 @@
+// Run-time routines of the platform: the date-time value, the clock, number
+// text and the conversion error. No windowing code lives here.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace rtl {
+
+using Word = std::uint16_t;
+
+// Days since 00:00 local time on 30 December 1899; the fraction is the time of
+// day. Before that date the whole part still names the day and the fraction
+// the time, so 29 December 1899 06:00 is -1.25.
+using TDateTime = double;
+
+// Base of every error the platform raises; the application object reports
+// Message() in a message box.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Raised by Trunc for a value with no 32-bit integer part (NaN, infinity,
+// out of range).
+class EInvalidOp : public Exception {
+public:
+    using Exception::Exception;
+};
+
+inline constexpr const char* kDateEncodeError = "Invalid argument to date encode";
+
+bool IsLeapYear(Word year);
+Word DaysInMonth(Word year, Word month);  // 0 for a month outside 1..12
+
+// 00:00 on the given date; EConvertError for a year outside 1..9999, a month
+// outside 1..12 or a day outside the month.
+TDateTime EncodeDate(Word year, Word month, Word day);
+
+// Time of day as a fraction; EConvertError outside 00:00:00.000..23:59:59.999.
+TDateTime EncodeTime(Word hour, Word minute, Word second, Word millisecond);
+
+// The calendar date of the whole-day part. A value outside years 1..9999 (or
+// NaN) yields all zeros, which EncodeDate rejects in turn.
+void DecodeDate(TDateTime value, Word& year, Word& month, Word& day);
+
+// Fraction cut off toward zero; EInvalidOp when the result is not a signed
+// 32-bit integer.
+std::int32_t Trunc(double value);
+
+std::string IntToStr(std::int32_t value);
+
+// One reading of the local clock, to the millisecond. A local date outside
+// years 1..9999, or an instant the C library cannot convert, raises
+// EConvertError(kDateEncodeError).
+TDateTime Now();
+
+// The clock Now reads: an instant on the real-time clock. Tests replace it to
+// read any instant; the local time zone still applies.
+using ClockSource = std::function<std::timespec()>;
+ClockSource SetClockSource(ClockSource source);  // returns the previous one
+
+}  // namespace rtl
