@@ -1,0 +1,12 @@
+// Yeartally: today's date and its day number within the year.
+#include "Forms.h"
+#include "Unit1.h"
+
+int main() {
+    using vcl::Application;
+    Application->Initialize();
+    Application->SetTitle("Yeartally");
+    Application->CreateForm(FormYeartally);
+    Application->Run();
+    return 0;
+}

@@ -1,0 +1,84 @@
+// The driver that a windowing backend implements. The class library calls
+// it; nothing else does. One backend is linked into a program.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Graphics.h"
+
+namespace vcl {
+
+class TControl;
+class TForm;
+struct TBitmap;
+
+struct TextExtent {
+    int Width = 0;
+    int Height = 0;  // ascent plus descent of the font
+};
+
+// The native side of one control. It reads what it shows from its control
+// whenever told that something changed.
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual void BoundsChanged() = 0;
+    virtual void CaptionChanged() = 0;
+    virtual void FocusChanged() = 0;  // the form's focused control changed
+};
+
+class FormPeer : public ControlPeer {
+public:
+    // Maps the window: at its design place, or centred on the screen for
+    // poScreenCenter, with the outer or client size its form gives.
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // A disabled window takes no mouse or keyboard input and no close
+    // request; a modal form disables the others while it is shown.
+    virtual void EnabledChanged() = 0;
+    // Marks the window modal for `owner` (null: not modal) before Show.
+    virtual void SetModalFor(TForm* owner) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Connects to the display. Throws rtl::Exception saying why it cannot.
+    virtual void Open() = 0;
+    virtual int ScreenPixelsPerInch() = 0;
+    // The extent of one line of text in the font as it is shown on this
+    // screen (see FontPixelSize).
+    virtual TextExtent MeasureText(const TFont& font, int designPixelsPerInch,
+                                   std::string_view text) = 0;
+
+    virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) = 0;
+    // `parent` is the peer of the control's parent, a form's or a panel's.
+    virtual std::unique_ptr<ControlPeer> CreateControlPeer(TControl& control,
+                                                           ControlPeer& parent) = 0;
+
+    // Blocks until at least one event has come, then dispatches what has
+    // come. Never polls.
+    virtual void WaitAndDispatch() = 0;
+
+    // A modal message box with the error icon and an OK button.
+    virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+
+    // A picture among the program's resources, or null.
+    virtual std::shared_ptr<const TBitmap> LoadPicture(std::string_view name) = 0;
+};
+
+// The backend in use, created on first use by the linked backend's factory.
+Backend& Platform();
+// Replaces the backend (tests); returns the previous one.
+std::unique_ptr<Backend> UsePlatform(std::unique_ptr<Backend> backend);
+// Defined by the linked backend.
+std::unique_ptr<Backend> CreatePlatformBackend();
+
+// Pixel size of a font's characters on a screen of `screenPpi`, for a font
+// designed at `designPpi`.
+int FontPixelSize(const TFont& font, int designPpi, int screenPpi);
+
+}  // namespace vcl

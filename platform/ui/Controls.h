@@ -1,0 +1,133 @@
+// Controls: the visible parts of a form.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "Classes.h"
+#include "Graphics.h"
+
+namespace vcl {
+
+class TForm;
+class TWinControl;
+
+// Virtual key codes the keyboard handling of forms understands.
+enum TVirtualKey : int {
+    VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+    VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+};
+
+class TControl : public TComponent {
+public:
+    static constexpr const char* kClassName = "TControl";
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* parent);
+    // The form this control sits on (itself for a form).
+    TForm* ParentForm() const;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    virtual void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    // The font this control draws with: its own, or its parent's while
+    // ParentFont is set.
+    const TFont& Font() const;
+    void SetFont(const TFont& font);
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool v);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor c) { color_ = c; }
+
+    bool Visible() const { return visible_; }
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool v) { enabled_ = v; }
+
+    TNotifyEvent OnClick;
+    // Runs OnClick; an error it raises is reported by the application.
+    virtual void Click();
+
+    virtual bool CanFocus() const { return false; }
+
+    ControlPeer* Peer() const { return peer_.get(); }
+    // Creates the native side of this control and of everything in it.
+    virtual void CreatePeer(ControlPeer* parentPeer);
+    void DestroyPeer();
+
+    // After the form's description has been read.
+    virtual void Loaded() {}
+    // Scales position and size by M / D, as a form does for a screen whose
+    // text is larger or smaller than at design.
+    virtual void ScaleBy(int m, int d);
+
+    // Called when the caption or the font changed.
+    virtual void TextChanged();
+
+protected:
+    void SetPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
+    void SetVisibleFlag(bool v) { visible_ = v; }
+
+private:
+    TWinControl* parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::string caption_;
+    TFont font_;
+    bool parentFont_ = true;
+    TColor color_ = clBtnFace;
+    bool visible_ = true;
+    bool enabled_ = true;
+    std::unique_ptr<ControlPeer> peer_;
+};
+
+// A control that can hold others and take the focus.
+class TWinControl : public TControl {
+public:
+    static constexpr const char* kClassName = "TWinControl";
+    using TControl::TControl;
+    ~TWinControl() override;
+
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int v) { tabOrder_ = v; }
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v) { tabStop_ = v; }
+    virtual bool AcceptsControls() const { return false; }
+
+    bool CanFocus() const override;
+    bool Focused() const;
+    void SetFocus();
+
+    void CreatePeer(ControlPeer* parentPeer) override;
+    void ScaleBy(int m, int d) override;
+    void TextChanged() override;
+
+private:
+    friend class TControl;
+    std::vector<TControl*> controls_;  // not owned: the form owns them
+    int tabOrder_ = -1;
+    bool tabStop_ = false;
+};
+
+// Removes the "&" marks of a caption: "E&xit" -> "Exit", "&&" -> "&".
+std::string StripAccelChars(const std::string& caption);
+// The accelerator letter of a caption, or 0.
+char AccelChar(const std::string& caption);
+// Index in the stripped text of the underlined letter, or -1.
+int AccelIndex(const std::string& caption);
+
+}  // namespace vcl

@@ -1,0 +1,356 @@
+#include "Forms.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "FormReader.h"
+#include "Published.h"
+
+namespace vcl {
+
+namespace {
+TApplication& TheApplication() {
+    static TApplication app;
+    return app;
+}
+
+// Every control on the form, depth first in creation order.
+void Collect(const TWinControl& parent, std::vector<TControl*>& out) {
+    for (TControl* c : parent.Controls()) {
+        out.push_back(c);
+        if (auto* w = dynamic_cast<TWinControl*>(c)) Collect(*w, out);
+    }
+}
+
+// Focusable controls in tab order: by TabOrder within each parent, parents
+// before their children.
+void TabList(const TWinControl& parent, std::vector<TWinControl*>& out, bool tabStopsOnly) {
+    std::vector<TWinControl*> wins;
+    for (TControl* c : parent.Controls())
+        if (auto* w = dynamic_cast<TWinControl*>(c)) wins.push_back(w);
+    std::stable_sort(wins.begin(), wins.end(), [](TWinControl* a, TWinControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    for (TWinControl* w : wins) {
+        if (w->CanFocus() && (w->TabStop() || !tabStopsOnly)) out.push_back(w);
+        if (w->Visible() && w->Enabled()) TabList(*w, out, tabStopsOnly);
+    }
+}
+}  // namespace
+
+TApplication* const Application = &TheApplication();
+
+std::string ErrorText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+    return message;
+}
+
+// ---------------------------------------------------------------- TForm
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    SetParentFont(false);
+    SetVisibleFlag(false);
+}
+
+TForm::~TForm() {
+    DestroyPeer();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    sizeIsClient_ = false;
+    TWinControl::SetBounds(left, top, width, height);
+    clientWidth_ = width - frameLeft_ - frameRight_;
+    clientHeight_ = height - frameTop_ - frameBottom_;
+}
+
+void TForm::SetClientWidth(int v) {
+    sizeIsClient_ = true;
+    clientWidth_ = v;
+    TControl::SetBounds(Left(), Top(), v + frameLeft_ + frameRight_, Height());
+}
+
+void TForm::SetClientHeight(int v) {
+    sizeIsClient_ = true;
+    clientHeight_ = v;
+    TControl::SetBounds(Left(), Top(), Width(), v + frameTop_ + frameBottom_);
+}
+
+void TForm::SetFrame(int left, int top, int right, int bottom) {
+    frameLeft_ = left;
+    frameTop_ = top;
+    frameRight_ = right;
+    frameBottom_ = bottom;
+    if (sizeIsClient_) {
+        TControl::SetBounds(Left(), Top(), clientWidth_ + left + right, clientHeight_ + top + bottom);
+    } else {
+        clientWidth_ = Width() - left - right;
+        clientHeight_ = Height() - top - bottom;
+    }
+}
+
+void TForm::SetEnabled(bool v) {
+    if (v == Enabled()) return;
+    TControl::SetEnabled(v);
+    if (FormPeer* p = FormPeerPtr()) p->EnabledChanged();
+}
+
+FormPeer* TForm::FormPeerPtr() const { return static_cast<FormPeer*>(Peer()); }
+
+void TForm::HandleNeeded() {
+    if (Peer()) return;
+    SetPeer(Platform().CreateFormPeer(*this));
+    for (TControl* c : Controls()) c->CreatePeer(Peer());
+}
+
+void TForm::Load(const PublishedTable& table) {
+    loading_ = true;
+    try {
+        ReadForm(*this, table);
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    Loaded();
+}
+
+void TForm::Loaded() {
+    // A screen whose text is taller or shorter than at design gets the form
+    // scaled in the same proportion.
+    const int measured = Platform().MeasureText(Font(), pixelsPerInch_, "0").Height;
+    if (textHeight_ > 0 && measured > 0 && measured != textHeight_) {
+        ScaleBy(measured, textHeight_);
+        textHeight_ = measured;
+    }
+    std::vector<TControl*> all;
+    Collect(*this, all);
+    for (TControl* c : all) c->Loaded();
+}
+
+void TForm::ScaleBy(int m, int d) {
+    auto scale = [m, d](int v) { return static_cast<int>((static_cast<long long>(v) * m + d / 2) / d); };
+    if (sizeIsClient_) {
+        SetClientWidth(scale(clientWidth_));
+        SetClientHeight(scale(clientHeight_));
+    } else {
+        TControl::SetBounds(Left(), Top(), scale(Width()), scale(Height()));
+    }
+    for (TControl* c : Controls()) c->ScaleBy(m, d);
+}
+
+void TForm::DoCreate() {
+    try {
+        if (OnCreate) OnCreate(this);
+    } catch (...) {
+        Application->HandleException();
+    }
+}
+
+void TForm::Show() {
+    HandleNeeded();
+    SetVisibleFlag(true);
+    if (!activeControl_) activeControl_ = FindNextControl(nullptr, true, true);
+    FormPeerPtr()->Show();
+}
+
+void TForm::Hide() {
+    if (!Visible()) return;
+    SetVisibleFlag(false);
+    if (FormPeer* p = FormPeerPtr()) p->Hide();
+}
+
+TModalResult TForm::ShowModal() {
+    if (Visible() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
+    TForm* owner = nullptr;
+    for (TForm* f : Application->Forms())
+        if (f != this && f->Visible() && f->Enabled()) owner = f;
+    const std::vector<TForm*> disabled = Application->DisableFormsFor(this);
+    HandleNeeded();
+    FormPeerPtr()->SetModalFor(owner);
+    modal_ = true;
+    modalResult_ = mrNone;
+    Show();
+    while (modalResult_ == mrNone) {
+        Platform().WaitAndDispatch();
+        if (Application->Terminated()) modalResult_ = mrCancel;
+    }
+    Hide();
+    modal_ = false;
+    FormPeerPtr()->SetModalFor(nullptr);
+    Application->EnableForms(disabled);
+    return modalResult_;
+}
+
+void TForm::Close() {
+    if (modal_) {
+        modalResult_ = mrCancel;
+    } else if (Application->MainForm() == this) {
+        Application->Terminate();
+    } else {
+        Hide();
+    }
+}
+
+void TForm::CloseRequested() {
+    if (!Enabled()) return;
+    try {
+        Close();
+    } catch (...) {
+        Application->HandleException();
+    }
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+    if (control == activeControl_) return;
+    TWinControl* previous = activeControl_;
+    activeControl_ = control;
+    // Buttons redraw when the focus moves between them: the heavy frame
+    // follows the focus.
+    std::vector<TControl*> all;
+    Collect(*this, all);
+    for (TControl* c : all)
+        if (c->Peer() && (c == previous || c == control || dynamic_cast<TButton*>(c)))
+            c->Peer()->FocusChanged();
+}
+
+TWinControl* TForm::FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const {
+    std::vector<TWinControl*> list;
+    TabList(*this, list, tabStopsOnly);
+    if (list.empty()) return nullptr;
+    auto it = std::find(list.begin(), list.end(), from);
+    if (it == list.end()) return forward ? list.front() : list.back();
+    const std::size_t n = list.size();
+    std::size_t i = static_cast<std::size_t>(it - list.begin());
+    i = forward ? (i + 1) % n : (i + n - 1) % n;
+    return list[i];
+}
+
+TButton* TForm::ButtonFor(int key) const {
+    if (key == VK_RETURN)
+        if (auto* b = dynamic_cast<TButton*>(activeControl_)) return b;
+    std::vector<TControl*> all;
+    Collect(*this, all);
+    for (TControl* c : all) {
+        auto* b = dynamic_cast<TButton*>(c);
+        if (b && b->CanFocus() && (key == VK_RETURN ? b->Default() : b->Cancel())) return b;
+    }
+    return nullptr;
+}
+
+bool TForm::DialogKey(int key, bool shift, bool alt) {
+    if (!Enabled()) return true;
+    switch (key) {
+    case VK_TAB:
+        if (alt) return false;
+        if (TWinControl* next = FindNextControl(activeControl_, !shift, true)) next->SetFocus();
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (alt) return false;
+        if (TWinControl* next = FindNextControl(activeControl_, key == VK_RIGHT || key == VK_DOWN, false))
+            next->SetFocus();
+        return true;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        // Without a default or cancel button the key presses nothing, and
+        // never closes the window.
+        if (TButton* b = ButtonFor(key)) b->Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TForm::DialogChar(char c, bool /*alt*/) {
+    // No control here takes text, so the letter alone works as Alt+letter.
+    if (!Enabled() || c == 0) return false;
+    const int lower = std::tolower(static_cast<unsigned char>(c));
+    std::vector<TControl*> all;
+    Collect(*this, all);
+    for (TControl* ctl : all) {
+        auto* b = dynamic_cast<TButton*>(ctl);
+        if (!b || !b->CanFocus()) continue;
+        if (std::tolower(static_cast<unsigned char>(AccelChar(b->Caption()))) == lower) {
+            b->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------- TApplication
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+    try {
+        Platform().Open();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(1);
+    }
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form, const PublishedTable& table) {
+    TForm* f = form.get();
+    InsertComponent(std::move(form));
+    forms_.push_back(f);
+    try {
+        f->Load(table);
+    } catch (const std::exception& e) {
+        // A description that does not fit its class is a fault of the build.
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(1);
+    }
+    f->DoCreate();
+    if (!mainForm_) mainForm_ = f;
+}
+
+void TApplication::Run() {
+    if (!mainForm_) return;
+    running_ = true;
+    mainForm_->Show();
+    while (!terminated_) Platform().WaitAndDispatch();
+    running_ = false;
+}
+
+void TApplication::HandleException() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    } catch (...) {
+        ShowException("Unknown error");
+    }
+}
+
+void TApplication::ShowException(const std::string& message) noexcept {
+    const std::string text = ErrorText(message);
+    try {
+        Platform().ShowErrorBox(title_, text);
+    } catch (...) {
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    }
+}
+
+std::vector<TForm*> TApplication::DisableFormsFor(TForm* modal) {
+    std::vector<TForm*> disabled;
+    for (TForm* f : forms_)
+        if (f != modal && f->Enabled()) {
+            f->SetEnabled(false);
+            disabled.push_back(f);
+        }
+    return disabled;
+}
+
+void TApplication::EnableForms(const std::vector<TForm*>& forms) {
+    for (TForm* f : forms) f->SetEnabled(true);
+}
+
+}  // namespace vcl

@@ -1,0 +1,161 @@
+// Forms and the application object.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Controls.h"
+#include "StdCtrls.h"
+
+namespace vcl {
+
+class PublishedTable;
+
+enum TPosition { poDesigned, poScreenCenter };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+
+// A top-level window built from its description. Derived classes publish
+// their controls and handlers (see Published.h) and are created through
+// TApplication::CreateForm.
+class TForm : public TWinControl {
+public:
+    static constexpr const char* kClassName = "TForm";
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition v) { position_ = v; }
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle v) { borderStyle_ = v; }
+    unsigned BorderIcons() const { return borderIcons_; }  // TBorderIcon bits
+    void SetBorderIcons(unsigned v) { borderIcons_ = v; }
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int v) { pixelsPerInch_ = v; }
+    int TextHeight() const { return textHeight_; }
+    void SetTextHeight(int v) { textHeight_ = v; }
+
+    // Width and Height are the outer bounds, frame and caption included.
+    // A form may give its client area instead; the last one set holds.
+    void SetBounds(int left, int top, int width, int height) override;
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientWidth(int v);
+    void SetClientHeight(int v);
+    bool SizeIsClient() const { return sizeIsClient_; }
+    // The frame the window manager or system adds, learnt when shown.
+    void SetFrame(int left, int top, int right, int bottom);
+
+    TNotifyEvent OnCreate;
+
+    void Show();
+    void Hide();
+    // Shows the form, keeps input from every other form and runs the event
+    // loop until ModalResult is set; then hides the form and returns it.
+    TModalResult ShowModal();
+    // On a modal form: ModalResult = mrCancel. Otherwise hides the form; on
+    // the main form, terminates the application.
+    void Close();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult v) { modalResult_ = v; }
+    bool Modal() const { return modal_; }
+
+    // The control with the focus on this form, or null.
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* control);
+    // The next control in tab order after `from`, forward or back, wrapping.
+    TWinControl* FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const;
+    // Keyboard handling shared by every backend. Each returns whether the
+    // key was taken.
+    bool DialogKey(int key, bool shift, bool alt);
+    bool DialogChar(char c, bool alt);
+    // The window manager or the system asks to close the window.
+    void CloseRequested();
+
+    FormPeer* FormPeerPtr() const;
+    void HandleNeeded();
+
+    // Reads the description: called by CreateForm.
+    void Load(const PublishedTable& table);
+    bool Loading() const { return loading_; }
+    void Loaded() override;
+    void ScaleBy(int m, int d) override;
+    void SetEnabled(bool v) override;
+    bool AcceptsControls() const override { return true; }
+
+private:
+    void DoCreate();
+    TButton* ButtonFor(int key) const;
+    TPosition position_ = poDesigned;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+    int clientWidth_ = 0, clientHeight_ = 0;
+    int frameLeft_ = 0, frameTop_ = 0, frameRight_ = 0, frameBottom_ = 0;
+    bool sizeIsClient_ = false;
+    TModalResult modalResult_ = mrNone;
+    bool modal_ = false;
+    TWinControl* activeControl_ = nullptr;
+    bool loading_ = false;
+
+    friend class TApplication;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Connects to the display. Without one, says so on stderr and ends the
+    // process with status 1.
+    void Initialize();
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title) { title_ = std::move(title); }
+
+    // Creates a form owned by the application, stores it in `reference`
+    // before its OnCreate runs, and makes the first one the main form.
+    template <class F>
+    void CreateForm(F*& reference) {
+        auto form = std::make_unique<F>(nullptr);
+        reference = form.get();
+        AddForm(std::move(form), F::Published());
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+    const std::vector<TForm*>& Forms() const { return forms_; }
+
+    // Shows the main form and dispatches events until Terminate.
+    void Run();
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+    // Reports the exception being handled in a message box and goes on.
+    void HandleException() noexcept;
+    void ShowException(const std::string& message) noexcept;
+
+    // Modal showing: disables every enabled form but `modal`, and gives
+    // them back. Returns what it disabled.
+    std::vector<TForm*> DisableFormsFor(TForm* modal);
+    void EnableForms(const std::vector<TForm*>& forms);
+
+private:
+    void AddForm(std::unique_ptr<TForm> form, const PublishedTable& table);
+    std::string title_;
+    TForm* mainForm_ = nullptr;
+    std::vector<TForm*> forms_;
+    bool terminated_ = false;
+    bool running_ = false;
+};
+
+// The one application object of the process.
+extern TApplication* const Application;
+
+// An error message as reported: a full stop is appended when the last
+// character sorts after '.'.
+std::string ErrorText(const std::string& message);
+
+}  // namespace vcl
