@@ -8,6 +8,7 @@
 #define FL_INTERNALS 1
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_RGB_Image.H>
@@ -316,12 +317,7 @@ public:
         if (Fl_Group* g = widget_->parent()) g->remove(widget_);
         delete widget_;
     }
-    void BoundsChanged() override {
-        int x, y;
-        WindowOffset(control_, x, y);
-        widget_->resize(x, y, control_.Width(), control_.Height());
-        if (Fl_Group* g = widget_->parent()) g->redraw();
-    }
+    void BoundsChanged() override;
     void CaptionChanged() override { widget_->redraw(); }
     void FocusChanged() override { widget_->redraw(); }
     Fl_Widget* Widget() const { return widget_; }
@@ -335,21 +331,25 @@ class FormWindow : public Fl_Double_Window {
 public:
     explicit FormWindow(TForm& form) : Fl_Double_Window(0, 0, 1, 1), form_(form) {
         end();
+        // Controls keep their places when the frame is resized: only a
+        // hidden box in the far corner takes up the change.
+        corner_ = new Fl_Box(0, 0, 1, 1);
+        corner_->clear_visible_focus();
+        add(corner_);
+        resizable(corner_);
         callback([](Fl_Widget*, void* self) { static_cast<FormWindow*>(self)->form_.CloseRequested(); }, this);
         color(Rgb(kFace));
     }
     int handle(int event) override;
-    // Controls keep their places when the window is resized, and the
-    // window's X requests are made by its peer: FLTK's own resizing would
-    // move the controls and rewrite the size hints.
-    void resize(int x, int y, int w, int h) override {
-        const bool grows = w > this->w() || h > this->h();
+    // Sets the size without moving any control, and makes the current
+    // places the ones FLTK keeps on later resizing.
+    void Place(int x, int y, int w, int h) {
         Fl_Widget::resize(x, y, w, h);
-        if (Fl_X* xi = Fl_X::i(this); xi && xi->other_xid && grows) {
-            XFreePixmap(fl_display, xi->other_xid);  // the back buffer is remade at its new size
-            xi->other_xid = 0;
-        }
-        redraw();
+        ControlsMoved();
+    }
+    void ControlsMoved() {
+        corner_->resize(std::max(0, w() - 1), std::max(0, h() - 1), 1, 1);
+        init_sizes();
     }
     void draw() override {
         fl_color(ColorOf(form_.Color()));
@@ -363,6 +363,7 @@ public:
 
 private:
     TForm& form_;
+    Fl_Box* corner_;
     bool active_ = false;
     Button* spaceDown_ = nullptr;
 };
@@ -374,6 +375,14 @@ int DesignPpi(const TControl& c) {
 
 class FormWindowPeer;
 
+void WidgetPeer::BoundsChanged() {
+    int x, y;
+    WindowOffset(control_, x, y);
+    widget_->resize(x, y, control_.Width(), control_.Height());
+    if (auto* win = dynamic_cast<FormWindow*>(widget_->window())) win->ControlsMoved();
+    if (Fl_Group* g = widget_->parent()) g->redraw();
+}
+
 class FltkBackend : public Backend {
 public:
     FltkBackend() { TheBackend = this; }
@@ -383,8 +392,9 @@ public:
         const char* name = std::getenv("DISPLAY");
         Display* d = XOpenDisplay(nullptr);
         if (!d) {
-            throw Exception(std::string(program_invocation_short_name) + ": cannot open display \"" +
-                            (name ? name : "") + "\"");
+            const std::string why = name && *name ? std::string("cannot open display \"") + name + "\""
+                                                  : std::string("cannot open display: DISPLAY is not set");
+            throw Exception(std::string(program_invocation_short_name) + ": " + why);
         }
         Fl::disable_im();  // nothing here takes text: skip input-method set-up
         fl_open_display(d);
@@ -686,7 +696,7 @@ void FormWindowPeer::Realize() {
     SetHints(xid, x, y, cw, ch);
     form_.TControl::SetBounds(outerX, outerY, outerW, outerH);
 
-    window_->resize(x, y, cw, ch);
+    window_->Place(x, y, cw, ch);
     Fl_X::set_xid(window_, xid);
     window_->MakeVisible();
     window_->redraw();

@@ -1,0 +1,183 @@
+# Fixture for the GUI tests, sourced by each test script: its own Xvfb on a
+# free display, openbox as window manager, the program under test, and
+# helpers that drive it with real input and read what the window manager
+# sees. Every process started here is stopped by its pid on exit.
+#
+# Environment: YT_APP (the program, with any launcher words before it),
+# YT_WMREADY (the wmready tool), YT_ARTIFACTS (where failure screenshots go).
+set -euo pipefail
+
+YT_APP=${YT_APP:-}
+: "${YT_WMREADY:?YT_WMREADY names the wmready tool}"
+ARTIFACTS=${YT_ARTIFACTS:-$PWD}
+TEST_NAME=$(basename "$0" .sh)
+FAKETIME_LIB=${YT_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+TMP=$(mktemp -d)
+XVFB_PID="" WM_PID="" APP_PID=""
+FAILURES=0 PASSES=0
+
+cleanup() {
+  local p
+  for p in "$APP_PID" "$WM_PID" "$XVFB_PID"; do
+    [ -n "$p" ] || continue
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a display it picks itself, then openbox, and waits until
+# the window manager really answers requests.
+start_x() {
+  local size=${1:-1024x768x24}; shift || true
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$size" "$@" 3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 200); do [ -s "$TMP/display" ] && break; sleep 0.05; done
+  [ -s "$TMP/display" ] || { cat "$TMP/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$TMP/display")"
+  if [ "${YT_NO_WM:-0}" != 1 ]; then start_wm; fi
+}
+
+start_wm() {
+  openbox --config-file "$HERE/openbox-rc.xml" >"$TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  "$YT_WMREADY" 10 || { cat "$TMP/openbox.log" >&2; exit 1; }
+}
+
+# start_app [date-time]: starts the program, at a faked wall-clock time if
+# given ("2027-01-05 12:00:00"). Sets APP_PID.
+start_app() {
+  local when=${1:-}
+  local envs=()
+  if [ -n "$when" ]; then
+    envs=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$when" NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
+  fi
+  env ${envs[@]+"${envs[@]}"} $YT_APP >"$TMP/app.out" 2>"$TMP/app.err" &
+  APP_PID=$!
+}
+
+# The id of the program's visible window whose title matches, waiting for it.
+wait_window() {
+  local name=$1 timeout=${2:-10} id
+  local deadline=$((SECONDS + timeout))
+  while ((SECONDS < deadline)); do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until no visible window matches the title.
+wait_no_window() {
+  local name=$1 timeout=${2:-5}
+  local deadline=$((SECONDS + timeout))
+  while ((SECONDS < deadline)); do
+    [ -z "$(xdotool search --onlyvisible --name "$name" 2>/dev/null || true)" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+alive() { [ -n "$APP_PID" ] && [ -d "/proc/$APP_PID" ] && ! grep -q '^[^ ]* ([^)]*) Z' "/proc/$APP_PID/stat" 2>/dev/null; }
+
+# Waits for the program to end and sets EXIT_STATUS (124: still running).
+# Not for $(...): only this shell can reap the program.
+wait_exit() {
+  local timeout=${1:-5}
+  local deadline=$((SECONDS + timeout))
+  while alive && ((SECONDS < deadline)); do sleep 0.05; done
+  if alive; then EXIT_STATUS=124; return; fi
+  EXIT_STATUS=0
+  wait "$APP_PID" || EXIT_STATUS=$?
+  APP_PID=""
+}
+
+stop_app() {
+  [ -n "$APP_PID" ] || return 0
+  kill "$APP_PID" 2>/dev/null || true
+  wait "$APP_PID" 2>/dev/null || true
+  APP_PID=""
+}
+
+# Geometry of a window as the user sees it: outer x y w h (frame included).
+outer_geometry() {
+  local id=$1 x y w h l r t b
+  x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
+  w=$(xwininfo -id "$id" | awk '/^  Width/ {print $2}')
+  h=$(xwininfo -id "$id" | awk '/^  Height/ {print $2}')
+  read -r l r t b < <(frame_extents "$id")
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+client_size() {
+  xwininfo -id "$1" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w, h}'
+}
+
+frame_extents() {
+  local v
+  v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')
+  echo "${v:-0 0 0 0}"
+}
+
+screen_size() { xwininfo -root | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w, h}'; }
+
+# Clicks at a point given relative to a window's client area.
+click_at() {
+  local id=$1 dx=$2 dy=$3 x y
+  x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
+  xdotool mousemove "$((x + dx))" "$((y + dy))" click 1
+}
+
+key() { xdotool key --clearmodifiers "$@"; sleep 0.15; }
+
+shot() { import -window root "$ARTIFACTS/$TEST_NAME-$1.png" 2>/dev/null || true; }
+
+# check NAME CONDITION...: one named check; a failure saves a screenshot and
+# is counted, and the test goes on.
+check() {
+  local name=$1; shift
+  if "$@"; then
+    PASSES=$((PASSES + 1))
+    echo "ok - $name"
+  else
+    FAILURES=$((FAILURES + 1))
+    echo "FAIL - $name" >&2
+    shot "$(echo "$name" | tr -c 'A-Za-z0-9_\n-' '_')"
+    if [ -s "$TMP/app.err" ]; then sed 's/^/  stderr: /' "$TMP/app.err" >&2; fi
+  fi
+}
+
+eq() { [ "$1" = "$2" ] || { echo "  expected [$2], got [$1]" >&2; return 1; }; }
+
+finish() {
+  echo "$PASSES passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+}
+
+# A faked clock at an instant that the @date form cannot name (year 10000
+# and later): an offset from now.
+start_app_at_epoch() {
+  local target=$1 now
+  now=$(date +%s)
+  env LD_PRELOAD="$FAKETIME_LIB" FAKETIME="+$((target - now))" NO_FAKE_STAT=1 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 $YT_APP >"$TMP/app.out" 2>"$TMP/app.err" &
+  APP_PID=$!
+}
+
+# Waits until a given window is no longer viewable (unmapped or destroyed).
+wait_no_window_id() {
+  local id=$1 timeout=${2:-5}
+  local deadline=$((SECONDS + timeout))
+  while ((SECONDS < deadline)); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.05
+  done
+  return 1
+}

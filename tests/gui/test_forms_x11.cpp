@@ -1,0 +1,103 @@
+// The program's forms with the real backend on a real X server: the
+// captions that FormCreate writes for given clock readings, and the layout
+// the screen's fonts give.
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Backend.h"
+#include "Forms.h"
+#include "Unit1.h"
+
+using namespace vcl;
+
+namespace {
+
+// The real backend, with error boxes recorded instead of shown.
+class Observed : public Backend {
+public:
+    std::unique_ptr<Backend> real = CreatePlatformBackend();
+    std::vector<std::string> errors;
+    void Open() override { real->Open(); }
+    int ScreenPixelsPerInch() override { return real->ScreenPixelsPerInch(); }
+    TextExtent MeasureText(const TFont& f, int ppi, std::string_view t) override { return real->MeasureText(f, ppi, t); }
+    std::unique_ptr<FormPeer> CreateFormPeer(TForm& f) override { return real->CreateFormPeer(f); }
+    std::unique_ptr<ControlPeer> CreateControlPeer(TControl& c, ControlPeer& p) override { return real->CreateControlPeer(c, p); }
+    void WaitAndDispatch() override { real->WaitAndDispatch(); }
+    void ShowErrorBox(const std::string& title, const std::string& text) override { errors.push_back(title + ": " + text); }
+    std::shared_ptr<const TBitmap> LoadPicture(std::string_view n) override { return real->LoadPicture(n); }
+};
+
+Observed* observed = nullptr;
+
+// Creates the main window with the clock at a given UTC instant.
+TFormYeartally* CreateAt(std::time_t sec, long nsec = 0) {
+    rtl::SetClockSource([=] { std::timespec ts{}; ts.tv_sec = sec; ts.tv_nsec = nsec; return ts; });
+    Application->CreateForm(FormYeartally);
+    rtl::SetClockSource(nullptr);
+    return FormYeartally;
+}
+
+}  // namespace
+
+TEST(MainWindow, CaptionsForGivenDays) {
+    struct Case { std::time_t sec; long nsec; const char* date; const char* number; };
+    const Case cases[] = {
+        {1799150400, 0, "Today's Date:  1 / 5 / 2027", "Yeartally:  5"},           // 2027-01-05 12:00
+        {1798156800, 0, "Today's Date:  12 / 25 / 2026", "Yeartally:  359"},       // 2026-12-25 00:00
+        {1798761600, 0, "Today's Date:  1 / 1 / 2027", "Yeartally:  1"},           // 2027-01-01 00:00:00.000
+        {1735689599, 999000000, "Today's Date:  12 / 31 / 2024", "Yeartally:  366"},  // 23:59:59.999, leap year
+        {1767225599, 999000000, "Today's Date:  12 / 31 / 2025", "Yeartally:  365"},
+        {1709164800, 0, "Today's Date:  2 / 29 / 2024", "Yeartally:  60"},
+        {1740787200, 0, "Today's Date:  3 / 1 / 2025", "Yeartally:  60"},
+        {253402300799, 999000000, "Today's Date:  12 / 31 / 9999", "Yeartally:  365"},
+    };
+    for (const Case& c : cases) {
+        TFormYeartally* f = CreateAt(c.sec, c.nsec);
+        EXPECT_EQ(f->LabelDate->Caption(), c.date) << c.sec;
+        EXPECT_EQ(f->LabelYeartally->Caption(), c.number) << c.sec;
+    }
+    EXPECT_TRUE(observed->errors.empty());
+}
+
+TEST(MainWindow, ClockBeyondYear9999KeepsTheDesignCaptions) {
+    observed->errors.clear();
+    TFormYeartally* f = CreateAt(253402300800);  // 10000-01-01 00:00 UTC
+    EXPECT_EQ(f->LabelDate->Caption(), "Today's Date:");
+    EXPECT_EQ(f->LabelYeartally->Caption(), "Yeartally:");
+    ASSERT_EQ(observed->errors.size(), 1u);
+    EXPECT_EQ(observed->errors[0], "Yeartally: Invalid argument to date encode.");
+}
+
+TEST(MainWindow, LayoutOnThisScreen) {
+    TFormYeartally* f = CreateAt(1798156800);  // 12 / 25 / 2026: a long date line
+    EXPECT_EQ(Platform().MeasureText(f->Font(), 96, "0").Height, 13) << "the fallback font's text height";
+    EXPECT_EQ(f->TextHeight(), 13);  // no scaling at 96 dpi
+    f->Show();
+    EXPECT_EQ(f->Width(), 262);
+    EXPECT_EQ(f->Height(), 142);
+    for (TLabel* l : {f->LabelDate, f->LabelYeartally}) {
+        const TextExtent e = Platform().MeasureText(l->Font(), 96, l->Caption());
+        EXPECT_EQ(l->Width(), e.Width) << l->Name();
+        EXPECT_EQ(l->Height(), e.Height) << l->Name();
+        EXPECT_LE(l->Left() + l->Width(), f->ClientWidth()) << l->Name() << " clipped";
+    }
+    EXPECT_LE(f->LabelDate->Top() + f->LabelDate->Height(), f->LabelYeartally->Top());
+    EXPECT_EQ(f->ActiveControl(), f->ButtonExit);
+    f->Hide();
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    auto backend = std::make_unique<Observed>();
+    observed = backend.get();
+    UsePlatform(std::move(backend));
+    Application->Initialize();
+    Application->SetTitle("Yeartally");
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,54 @@
+// Waits until the window manager answers a _NET_REQUEST_FRAME_EXTENTS for a
+// fresh window: its "running" marker appears before it handles requests.
+// Exit 0 when it answered within the time-out (seconds, default 10).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    const double timeout = argc > 1 ? std::atof(argv[1]) : 10.0;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "wmready: cannot open display\n");
+        return 2;
+    }
+    const Window root = DefaultRootWindow(d);
+    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (std::chrono::steady_clock::now() < deadline) {
+        XSetWindowAttributes attr{};
+        attr.event_mask = PropertyChangeMask;
+        const Window w = XCreateWindow(d, root, 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWEventMask, &attr);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = request;
+        e.xclient.format = 32;
+        XSendEvent(d, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        XFlush(d);
+        const auto roundEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < roundEnd) {
+            while (XPending(d)) {
+                XEvent ev;
+                XNextEvent(d, &ev);
+                if (ev.type == PropertyNotify && ev.xproperty.atom == extents) {
+                    XDestroyWindow(d, w);
+                    XCloseDisplay(d);
+                    return 0;
+                }
+            }
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+        XDestroyWindow(d, w);
+    }
+    XCloseDisplay(d);
+    std::fprintf(stderr, "wmready: no answer from a window manager\n");
+    return 1;
+}

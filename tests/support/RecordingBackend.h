@@ -1,0 +1,38 @@
+// A backend with no display, for testing the class library's core: fixed
+// font metrics, peers that log what they are told, and an event loop that
+// runs scripted steps.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+
+namespace vcl::testing {
+
+class RecordingBackend : public Backend {
+public:
+    // Text metrics: each character is `charWidth` wide at 11 px and the
+    // line `textHeight` high at 11 px, both in proportion to the size.
+    int charWidth = 6;
+    int textHeight = 13;
+    int ppi = 96;
+    std::vector<std::string> log;            // "show FormX", "error Title: text", ...
+    std::deque<std::function<void()>> steps;  // run one per WaitAndDispatch
+
+    void Open() override {}
+    int ScreenPixelsPerInch() override { return ppi; }
+    TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
+    std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) override;
+    std::unique_ptr<ControlPeer> CreateControlPeer(TControl& control, ControlPeer& parent) override;
+    void WaitAndDispatch() override;
+    void ShowErrorBox(const std::string& title, const std::string& text) override;
+    std::shared_ptr<const TBitmap> LoadPicture(std::string_view name) override;
+};
+
+// The backend in use, as the recording one the tests link.
+RecordingBackend& Recorder();
+
+}  // namespace vcl::testing

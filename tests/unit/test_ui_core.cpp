@@ -1,0 +1,387 @@
+// The class library's core against the recording backend: the form reader,
+// binding by name, keyboard handling, modality, the application's rules.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ExtCtrls.h"
+#include "FormReader.h"
+#include "Forms.h"
+#include "Published.h"
+#include "RecordingBackend.h"
+#include "StdCtrls.h"
+
+using namespace vcl;
+using vcl::testing::Recorder;
+
+namespace {
+
+class TFormTest : public TForm {
+public:
+    using TForm::TForm;
+    TLabel* Label1 = nullptr;
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TImage* Image1 = nullptr;
+    int clicks1 = 0, clicks2 = 0, created = 0;
+    void Button1Click(TObject*) { ++clicks1; }
+    void Button2Click(TObject*) { ++clicks2; }
+    void FormCreate(TObject*) { ++created; }
+    void Fail(TObject*) { throw rtl::EConvertError("Invalid argument to date encode"); }
+
+    static PublishedTable Table(std::string_view text) {
+        return Publish<TFormTest>("TFormTest", {"test.form", text})
+            .Field("Label1", &TFormTest::Label1)
+            .Field("Button1", &TFormTest::Button1)
+            .Field("Button2", &TFormTest::Button2)
+            .Field("Panel1", &TFormTest::Panel1)
+            .Field("Label2", &TFormTest::Label2)
+            .Field("Image1", &TFormTest::Image1)
+            .Method("Button1Click", &TFormTest::Button1Click)
+            .Method("Button2Click", &TFormTest::Button2Click)
+            .Method("FormCreate", &TFormTest::FormCreate)
+            .Method("Fail", &TFormTest::Fail);
+    }
+};
+
+const char* const kGood = R"(object FormTest: TFormTest
+  Left = 10
+  Top = 20
+  ClientWidth = 300
+  ClientHeight = 200
+  Caption = 'It''s a test'
+  BorderIcons = [biSystemMenu, biMinimize]
+  BorderStyle = bsSingle
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  Position = poScreenCenter
+  PixelsPerInch = 96
+  TextHeight = 13
+  OnCreate = FormCreate
+  object Label1: TLabel
+    Left = 8
+    Top = 12
+    Width = 111
+    Height = 20
+    Caption = 'Label &one'
+    Font.Height = -16
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object Button1: TButton
+    Left = 48
+    Top = 80
+    Width = 75
+    Height = 25
+    Caption = 'E&xit'
+    TabOrder = 1
+    OnClick = Button1Click
+  end
+  object Button2: TButton
+    Left = 136
+    Top = 80
+    Width = 75
+    Height = 25
+    Caption = '&About'
+    Default = True
+    TabOrder = 0
+    OnClick = Button2Click
+  end
+  object Panel1: TPanel
+    Left = 8
+    Top = 120
+    Width = 280
+    Height = 60
+    TabOrder = 2
+    object Label2: TLabel
+      Left = 20
+      Top = 16
+      Caption = 'inside'
+    end
+  end
+  object Image1: TImage
+    Left = 0
+    Top = 0
+    Width = 10
+    Height = 10
+    Picture.Resource = 'TESTPICTURE'
+  end
+end
+)";
+
+std::unique_ptr<TFormTest> Load(const std::string& text) {
+    auto form = std::make_unique<TFormTest>(nullptr);
+    form->Load(TFormTest::Table(text));
+    return form;
+}
+
+std::string LoadError(const std::string& text) {
+    try {
+        Load(text);
+    } catch (const EFormError& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    const auto at = s.find(from);
+    if (at == std::string::npos) throw std::logic_error("fixture lacks: " + from);
+    return s.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+TEST(FormReader, BuildsTheFormAndBindsByName) {
+    auto f = Load(kGood);
+    EXPECT_EQ(f->Name(), "FormTest");
+    EXPECT_EQ(f->Caption(), "It's a test");
+    EXPECT_EQ(f->Position(), poScreenCenter);
+    EXPECT_EQ(f->BorderStyle(), bsSingle);
+    EXPECT_EQ(f->BorderIcons(), biSystemMenu | biMinimize);
+    EXPECT_TRUE(f->SizeIsClient());
+    EXPECT_EQ(f->ClientWidth(), 300);
+    EXPECT_EQ(f->ClientHeight(), 200);
+    ASSERT_NE(f->Label1, nullptr);
+    ASSERT_NE(f->Label2, nullptr);
+    EXPECT_EQ(f->Label2->Parent(), f->Panel1);
+    EXPECT_EQ(f->Label1->Font().Height, -16);
+    EXPECT_TRUE(f->Label1->Font().Bold());
+    EXPECT_FALSE(f->Label1->ParentFont());
+    EXPECT_EQ(f->Label2->Font(), f->Font());  // inherited through the panel
+    EXPECT_EQ(f->Button2->TabOrder(), 0);
+    EXPECT_TRUE(f->Button2->Default());
+    ASSERT_NE(f->Image1->Picture(), nullptr);
+    EXPECT_EQ(f->Image1->Picture()->Width, 3);
+    f->Button1->Click();
+    f->Button2->Click();
+    f->Button2->Click();
+    EXPECT_EQ(f->clicks1, 1);
+    EXPECT_EQ(f->clicks2, 2);
+    EXPECT_EQ(f->created, 0);  // OnCreate is run by CreateForm, not by reading
+}
+
+TEST(FormReader, AutoSizedLabelsTakeTheSizeOfTheirText) {
+    auto f = Load(kGood);
+    // Recording metrics: 6 px a character and 13 px a line at 11 px.
+    EXPECT_EQ(f->Label1->DisplayText(), "Label one");
+    EXPECT_EQ(f->Label1->Width(), 9 * 6 * 16 / 11);
+    EXPECT_EQ(f->Label1->Height(), 13 * 16 / 11);
+    f->Label1->SetCaption("Label one and more");
+    EXPECT_EQ(f->Label1->Width(), 18 * 6 * 16 / 11);
+}
+
+TEST(FormReader, RejectsWhatItDoesNotKnowNamingFileLineAndName) {
+    struct Case { const char* what; std::string text; std::string error; };
+    const std::string g = kGood;
+    const Case cases[] = {
+        {"unknown property", Replace(g, "    TabOrder = 1\n", "    Colour = 1\n"),
+         "test.form:32: unknown property 'Colour' for TButton 'Button1'"},
+        {"unknown kind", Replace(g, "object Button1: TButton", "object Button1: TEdit"),
+         "test.form:26: unknown kind TEdit of 'Button1'"},
+        {"no such field", Replace(g, "object Button1: TButton", "object Button9: TButton"),
+         "test.form:26: no published field 'Button9' in TFormTest"},
+        {"no such handler", Replace(g, "OnClick = Button1Click", "OnClick = Button1Clicked"),
+         "test.form:33: no published handler 'Button1Clicked' in TFormTest for TButton 'Button1'"},
+        {"kind differs from the field", Replace(g, "object Button1: TButton", "object Button1: TLabel"),
+         "test.form:26: 'Button1' is a TLabel here but a TButton in TFormTest"},
+        {"field without object", Replace(g, "  object Image1: TImage\n    Left = 0\n    Top = 0\n    Width = 10\n    Height = 10\n    Picture.Resource = 'TESTPICTURE'\n  end\n", ""),
+         "test.form:1: published field 'Image1' of TFormTest has no object in the description"},
+        {"unterminated string", Replace(g, "'It''s a test'", "'It''s a test"), "test.form:6: unterminated string"},
+        {"missing end", g.substr(0, g.rfind("end")), "test.form:64: 'end' missing for 'FormTest'"},
+        {"text after the end", g + "end\n", "test.form:65: text after the final 'end'"},
+        {"bad number", Replace(g, "Left = 10", "Left = 10x"), "test.form:2: unexpected text after the value of 'Left'"},
+        {"string for number", Replace(g, "Left = 10", "Left = '10'"), "test.form:2: 'Left' takes a number for TFormTest 'FormTest'"},
+        {"number for string", Replace(g, "Caption = 'It''s a test'", "Caption = 12"),
+         "test.form:6: 'Caption' takes a 'string' for TFormTest 'FormTest'"},
+        {"bad boolean", Replace(g, "ParentFont = False", "ParentFont = No"),
+         "test.form:24: 'ParentFont' takes True or False for TLabel 'Label1'"},
+        {"unknown enumeration value", Replace(g, "poScreenCenter", "poCenter"),
+         "test.form:12: unknown value for 'Position' for TFormTest 'FormTest'"},
+        {"unknown set element", Replace(g, "[biSystemMenu, biMinimize]", "[biSystemMenu, biClose]"),
+         "test.form:7: unknown element 'biClose' in 'BorderIcons' for TFormTest 'FormTest'"},
+        {"property twice", Replace(g, "  Top = 20\n", "  Top = 20\n  Top = 21\n"),
+         "test.form:4: 'Top' set twice for TFormTest 'FormTest'"},
+        {"two objects of one name", Replace(g, "object Button2: TButton", "object Button1: TButton"),
+         "test.form:35: a second object named 'Button1'"},
+        {"description of another class", Replace(g, "FormTest: TFormTest", "FormTest: TFormOther"),
+         "test.form:1: the description is of TFormOther, not of TFormTest"},
+        {"controls inside a button", Replace(g, "    OnClick = Button2Click\n", "    OnClick = Button2Click\n    object Label2: TLabel\n    end\n"),
+         "test.form:44: TButton 'Button2' cannot hold controls"},
+        {"no such picture", Replace(g, "'TESTPICTURE'", "'NOPICTURE'"),
+         "test.form:62: no picture resource 'NOPICTURE' for TImage 'Image1'"},
+        {"empty text", "", "test.form:1: expected 'object'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoadError(c.text), c.error) << c.what;
+}
+
+TEST(ErrorText, FullStopWhenTheLastCharacterSortsAfterIt) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {{"abc", "abc."}, {"abc.", "abc."}, {"abc!", "abc!"}, {"", ""},
+                          {"abc ", "abc "}, {"code 5", "code 5."}, {"x/", "x/."}, {"a-", "a-"}};
+    for (const Case& c : cases) EXPECT_EQ(ErrorText(c.in), c.out) << c.in;
+}
+
+TEST(Accelerators, MarksInCaptions) {
+    struct Case { const char* caption; const char* shown; char accel; int index; };
+    const Case cases[] = {{"E&xit", "Exit", 'x', 1}, {"&About", "About", 'A', 0},
+                          {"Fish && Chips", "Fish & Chips", 0, -1}, {"&&&Go", "&Go", 'G', 1},
+                          {"plain", "plain", 0, -1}, {"trailing&", "trailing", 0, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(StripAccelChars(c.caption), c.shown) << c.caption;
+        EXPECT_EQ(AccelChar(c.caption), c.accel) << c.caption;
+        EXPECT_EQ(AccelIndex(c.caption), c.index) << c.caption;
+    }
+}
+
+TEST(Keyboard, TabOrderArrowsEnterEscapeAndLetters) {
+    auto f = Load(kGood);
+    f->Show();
+    // Button2 has TabOrder 0; the panel is no tab stop of its own.
+    EXPECT_EQ(f->ActiveControl(), f->Button2);
+    f->DialogKey(VK_TAB, false, false);
+    EXPECT_EQ(f->ActiveControl(), f->Button1);
+    f->DialogKey(VK_TAB, false, false);
+    EXPECT_EQ(f->ActiveControl(), f->Button2);  // wraps, labels never take it
+    f->DialogKey(VK_TAB, true, false);
+    EXPECT_EQ(f->ActiveControl(), f->Button1);
+    EXPECT_TRUE(f->Button1->Active());
+    EXPECT_FALSE(f->Button2->Active());  // the focused button is the one Enter presses
+    f->DialogKey(VK_RETURN, false, false);
+    EXPECT_EQ(f->clicks1, 1);
+    EXPECT_EQ(f->clicks2, 0);
+    EXPECT_TRUE(f->DialogKey(VK_ESCAPE, false, false));  // taken, presses nothing
+    EXPECT_EQ(f->clicks1 + f->clicks2, 1);
+    EXPECT_TRUE(f->DialogChar('a', true));  // Alt+A
+    EXPECT_TRUE(f->DialogChar('X', false));
+    EXPECT_FALSE(f->DialogChar('q', true));
+    EXPECT_EQ(f->clicks1, 2);
+    EXPECT_EQ(f->clicks2, 1);
+    f->SetEnabled(false);
+    f->DialogKey(VK_RETURN, false, false);
+    f->DialogChar('x', true);
+    EXPECT_EQ(f->clicks1, 2);  // a disabled form takes no keys
+}
+
+TEST(Keyboard, EnterPressesTheDefaultWhenTheFocusIsNotOnAButton) {
+    auto f = Load(kGood);
+    f->Show();
+    f->SetActiveControl(nullptr);
+    EXPECT_TRUE(f->Button2->Active());
+    f->DialogKey(VK_RETURN, false, false);
+    EXPECT_EQ(f->clicks2, 1);
+}
+
+TEST(Scaling, TallerTextScalesTheFormInProportion) {
+    Recorder().textHeight = 26;  // text twice the design height of 13
+    auto f = Load(kGood);
+    Recorder().textHeight = 13;
+    EXPECT_EQ(f->ClientWidth(), 600);
+    EXPECT_EQ(f->ClientHeight(), 400);
+    EXPECT_EQ(f->Button1->Left(), 96);
+    EXPECT_EQ(f->Button1->Width(), 150);
+    EXPECT_EQ(f->Label2->Top(), 32);  // inside the panel, relative to it
+    EXPECT_EQ(f->TextHeight(), 26);
+}
+
+TEST(Scaling, FontSizesFollowTheScreen) {
+    TFont font;
+    font.Height = -11;
+    EXPECT_EQ(FontPixelSize(font, 96, 96), 11);
+    EXPECT_EQ(FontPixelSize(font, 96, 192), 22);
+    EXPECT_EQ(FontPixelSize(font, 96, 120), 14);
+    font.Height = -16;
+    EXPECT_EQ(FontPixelSize(font, 96, 144), 24);
+}
+
+TEST(Modality, ShowModalRunsUntilCloseAndGivesInputBack) {
+    auto owner = Load(kGood);
+    owner->SetName("Owner");
+    owner->Show();
+    auto box = Load(kGood);
+    box->SetName("Box");
+    Recorder().log.clear();
+    Recorder().steps.push_back([&] {
+        EXPECT_TRUE(box->Visible());
+        EXPECT_TRUE(box->Modal());
+        box->Close();
+    });
+    EXPECT_EQ(box->ShowModal(), mrCancel);
+    EXPECT_FALSE(box->Visible());
+    EXPECT_FALSE(box->Modal());
+    EXPECT_TRUE(Recorder().steps.empty());
+    // A second showing runs again on the same instance.
+    Recorder().steps.push_back([&] { box->Close(); });
+    EXPECT_EQ(box->ShowModal(), mrCancel);
+    EXPECT_THROW(
+        {
+            box->Show();
+            box->ShowModal();
+        },
+        EInvalidOperation);
+    box->Hide();
+}
+
+TEST(Modality, ModalResultOfAButtonEndsTheLoop) {
+    auto box = Load(kGood);
+    box->Button1->SetModalResult(mrOk);
+    Recorder().steps.push_back([&] { box->Button1->Click(); });
+    EXPECT_EQ(box->ShowModal(), mrOk);
+    EXPECT_EQ(box->clicks1, 1);
+}
+
+// The application object's rules, in one sequence: it is one per process.
+TEST(Application, MainFormErrorsAndTermination) {
+    struct TFormOne : TFormTest {
+        using TFormTest::TFormTest;
+        static const PublishedTable& Published() {
+            static const std::string text = Replace(kGood, "OnCreate = FormCreate", "OnCreate = Fail");
+            static const PublishedTable t = TFormTest::Table(text);
+            return t;
+        }
+    };
+    struct TFormTwo : TFormTest {
+        using TFormTest::TFormTest;
+        static const PublishedTable& Published() {
+            static const std::string text = Replace(kGood, "FormTest: TFormTest", "FormTwo: TFormTest");
+            static const PublishedTable t = TFormTest::Table(text);
+            return t;
+        }
+    };
+    Application->SetTitle("Tally");
+    Recorder().log.clear();
+    TFormOne* one = nullptr;
+    TFormTwo* two = nullptr;
+    Application->CreateForm(one);
+    Application->CreateForm(two);
+    EXPECT_EQ(Application->MainForm(), one);  // the first created, even though its OnCreate failed
+    ASSERT_EQ(Recorder().log.size(), 1u);
+    EXPECT_EQ(Recorder().log[0], "error Tally: Invalid argument to date encode.");
+    EXPECT_EQ(one->created, 0);
+    EXPECT_EQ(two->created, 1);
+    EXPECT_EQ(one->Owner(), Application);
+
+    // Errors escaping a click are reported the same way, and the program goes on.
+    one->Button1->OnClick = [](TObject*) { throw std::runtime_error("boom"); };
+    one->Button1->Click();
+    EXPECT_EQ(Recorder().log.back(), "error Tally: boom.");
+
+    // Closing a form that is not the main one hides it; closing the main one
+    // terminates, and Run then returns; queued clicks are not acted on.
+    two->Show();
+    two->Close();
+    EXPECT_FALSE(two->Visible());
+    EXPECT_FALSE(Application->Terminated());
+    Recorder().steps.push_back([&] { one->CloseRequested(); });
+    Recorder().steps.push_back([&] { ADD_FAILURE() << "the loop went on after Terminate"; });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    const int before = one->clicks2;
+    one->Button2->Click();
+    EXPECT_EQ(one->clicks2, before);
+    Recorder().steps.clear();
+}
