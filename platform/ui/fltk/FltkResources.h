@@ -11,7 +11,8 @@
 
 namespace vcl {
 
-// Adds the application icon to WM_HINTS (icon pixmap and mask).
+// Adds the application icon to the WM_HINTS of a window (icon pixmap and
+// mask).
 void SetIconHints(Display* d, Window w, XWMHints* hints);
 // Sets _NET_WM_ICON to the application icon.
 void SetNetWmIcon(Display* d, Window w);
