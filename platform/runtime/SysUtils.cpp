@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "LocalClock.h"
+
 namespace rtl {
 namespace {
 
@@ -16,20 +18,29 @@ constexpr std::int64_t kDateDelta = 693594;
 // constant-time decoder below.
 constexpr std::int64_t kMarchEpochToBase = 693899;
 
-std::timespec RealTimeClock() {
-    std::timespec ts{};
-    std::timespec_get(&ts, TIME_UTC);
-    return ts;
-}
-
 ClockSource& Clock() {
-    static ClockSource clock = RealTimeClock;
+    static ClockSource clock;
     return clock;
 }
 
-[[noreturn]] void FailEncode() { throw EConvertError(kDateEncodeError); }
+LocalTimeSource& LocalSource() {
+    static LocalTimeSource source;
+    return source;
+}
 
 }  // namespace
+
+namespace detail {
+
+void FailEncode() { throw EConvertError(kDateEncodeError); }
+
+bool ClockReplaced() { return static_cast<bool>(Clock()); }
+
+::timespec ReadClock() { return Clock() ? Clock()() : SystemClock(); }
+
+}  // namespace detail
+
+using detail::FailEncode;
 
 bool IsLeapYear(Word year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -98,28 +109,30 @@ std::string IntToStr(std::int32_t value) {
 }
 
 TDateTime Now() {
-    const std::timespec ts = Clock()();
-    std::tm local{};
-    if (ts.tv_nsec < 0 || ts.tv_nsec >= 1000000000 || !localtime_r(&ts.tv_sec, &local))
-        FailEncode();
-    // tm_year counts from 1900 in an int; anything outside a Word is no
-    // encodable year either.
-    const long long year = 1900LL + local.tm_year;
-    if (year < 1 || year > 9999) FailEncode();
-    const TDateTime date = EncodeDate(static_cast<Word>(year), static_cast<Word>(local.tm_mon + 1),
-                                      static_cast<Word>(local.tm_mday));
+    const LocalTime local = LocalSource() ? LocalSource()() : detail::SystemLocalTime();
+    // Anything outside a Word is no encodable year either.
+    if (local.Year < 1 || local.Year > 9999) FailEncode();
+    const TDateTime date = EncodeDate(static_cast<Word>(local.Year), static_cast<Word>(local.Month),
+                                      static_cast<Word>(local.Day));
     // A leap second reads as 23:59:59.999 rather than failing.
-    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    const int ms = local.tm_sec > 59 ? 999 : static_cast<int>(ts.tv_nsec / 1000000);
-    const TDateTime time = EncodeTime(static_cast<Word>(local.tm_hour),
-                                      static_cast<Word>(local.tm_min),
+    const bool leap = local.Second > 59;
+    const int second = leap ? 59 : local.Second;
+    const int ms = leap ? 999 : local.Millisecond;
+    if (local.Hour < 0 || local.Minute < 0 || second < 0 || ms < 0) FailEncode();
+    const TDateTime time = EncodeTime(static_cast<Word>(local.Hour), static_cast<Word>(local.Minute),
                                       static_cast<Word>(second), static_cast<Word>(ms));
     return date >= 0 ? date + time : date - time;
 }
 
 ClockSource SetClockSource(ClockSource source) {
     ClockSource previous = std::move(Clock());
-    Clock() = source ? std::move(source) : ClockSource(RealTimeClock);
+    Clock() = std::move(source);
+    return previous;
+}
+
+LocalTimeSource SetLocalTimeSource(LocalTimeSource source) {
+    LocalTimeSource previous = std::move(LocalSource());
+    LocalSource() = std::move(source);
     return previous;
 }
 

@@ -2,8 +2,9 @@
 // text and the conversion error. No windowing code lives here.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -60,13 +61,31 @@ std::int32_t Trunc(double value);
 std::string IntToStr(std::int32_t value);
 
 // One reading of the local clock, to the millisecond. A local date outside
-// years 1..9999, or an instant the C library cannot convert, raises
+// years 1..9999, or an instant the system cannot convert, raises
 // EConvertError(kDateEncodeError).
 TDateTime Now();
 
-// The clock Now reads: an instant on the real-time clock. Tests replace it to
-// read any instant; the local time zone still applies.
-using ClockSource = std::function<std::timespec()>;
-ClockSource SetClockSource(ClockSource source);  // returns the previous one
+// The clock as an instant on the real-time clock. Tests replace it to read
+// any instant; the local time zone still applies. (::timespec: MinGW's
+// library has no std::timespec.)
+using ClockSource = std::function<::timespec()>;
+// Null restores the system's; returns the previous one (null: the system's).
+ClockSource SetClockSource(ClockSource source);
+
+// A reading of the local wall clock, field by field, as the system gives it.
+// The year is wide: a clock beyond 9999 must reach the encoding and fail
+// there, not wrap.
+struct LocalTime {
+    long long Year = 0;
+    int Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+// What Now encodes. By default the system's own reading: the ClockSource's
+// instant in the local time zone (localtime_r) on POSIX; GetLocalTime on
+// Windows, or there too the ClockSource's instant once one is set. A source
+// may throw EConvertError for a reading it cannot make.
+using LocalTimeSource = std::function<LocalTime()>;
+// Null restores the system's; returns the previous one (null: the system's).
+LocalTimeSource SetLocalTimeSource(LocalTimeSource source);
 
 }  // namespace rtl
