@@ -17,9 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# Programs of the build run under Wine, where there is one.
-find_program(YT_WINE wine)
-if(YT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${YT_WINE})
-endif()
