@@ -4,7 +4,13 @@
 # sees. Every process started here is stopped by its pid on exit.
 #
 # Environment: YT_APP (the program, with any launcher words before it),
-# YT_WMREADY (the wmready tool), YT_ARTIFACTS (where failure screenshots go).
+# YT_WMREADY (the wmready tool), YT_ARTIFACTS (where failure screenshots go),
+# YT_FAKETIME_LIB (libfaketime of the program's architecture).
+#
+# Windows programs under Wine: YT_WINE (the Wine loader for the program's
+# architecture), YT_WINEARCH (win32 or win64), YT_WINESERVER and YT_WININFO
+# (the wininfo tool, which prints the program's windows as Windows sees
+# them); start_wine makes the prefix, and YT_APP starts with "$YT_WINE".
 set -euo pipefail
 
 YT_APP=${YT_APP:-}
@@ -15,12 +21,18 @@ FAKETIME_LIB=${YT_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.s
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 TMP=$(mktemp -d)
-XVFB_PID="" WM_PID="" APP_PID=""
+XVFB_PID="" WM_PID="" APP_PID="" WINE_STARTED=""
 FAILURES=0 PASSES=0
 
 cleanup() {
   local p
-  for p in "$APP_PID" "$WM_PID" "$XVFB_PID"; do
+  stop_app
+  # Every process of the prefix (services, the desktop) goes with its server.
+  if [ -n "$WINE_STARTED" ]; then
+    "$YT_WINESERVER" -k 2>/dev/null || true
+    "$YT_WINESERVER" -w 2>/dev/null || true
+  fi
+  for p in "$WM_PID" "$XVFB_PID"; do
     [ -n "$p" ] || continue
     kill "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
@@ -47,6 +59,60 @@ start_wm() {
   WM_PID=$!
   "$YT_WMREADY" 10 || { cat "$TMP/openbox.log" >&2; exit 1; }
 }
+
+# A Wine prefix of this script's own under $TMP, booted once and shared by
+# its scenarios; its server is stopped on exit. Call after start_x, so that
+# the desktop process joins this display. Wine's own fonts, MS Sans Serif
+# among them, are installed into it as a Windows system has them: Wine
+# loads them only from there.
+start_wine() {
+  : "${YT_WINE:?YT_WINE names the Wine loader}" "${YT_WINESERVER:?}" "${YT_WININFO:?}"
+  export WINEPREFIX="$TMP/wine" WINEARCH="${YT_WINEARCH:-win64}" WINEDEBUG=-all
+  # No Mono or Gecko installers, no menu entries, no debugger on a crash.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+  export HOME="$TMP/home"
+  mkdir -p "$HOME"
+  local t0 t1 f
+  t0=$(date +%s.%N)
+  WINE_STARTED=1
+  "$YT_WINE" wineboot -i >"$TMP/wineboot.log" 2>&1 || { cat "$TMP/wineboot.log" >&2; echo "wineboot failed" >&2; exit 1; }
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  for f in "${YT_WINE_FONTS:-/usr/share/wine/fonts}"/*; do
+    [ -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
+  # The first window of a prefix starts its desktop process: do it now.
+  wininfo >/dev/null
+  t1=$(date +%s.%N)
+  printf '# wine prefix booted in %.1f s\n' "$(echo "$t1 - $t0" | bc)"
+}
+
+# The program's windows as Windows sees them, one line each (see wininfo).
+wininfo() { "$YT_WINE" "$YT_WININFO" 2>/dev/null | tr -d '\r'; }
+
+# win_field LINE KEY: a field of a wininfo line, without its quotes.
+win_field() {
+  local v
+  v=$(sed -n "s/.* $2=\"\([^\"]*\)\".*/\1/p" <<<"$1")
+  [ -n "$v" ] || v=$(sed -n "s/.* $2=\([^ \"]*\).*/\1/p" <<<"$1")
+  echo "$v"
+}
+
+# win_top SNAPSHOT TITLE: the line of the top-level window with that title.
+win_top() { grep -F "top " <<<"$1" | grep -F " title=\"$2\" " | head -n1 || true; }
+
+# win_children SNAPSHOT TOPLINE: the lines of the windows inside it.
+win_children() {
+  local hwnd
+  hwnd=$(win_field "$2" hwnd)
+  [ -n "$hwnd" ] || return 0
+  grep -F " parent=$hwnd " <<<"$1" || true
+}
+
+# win_child SNAPSHOT TOPLINE CLASS TEXT: one child by class and text.
+win_child() { win_children "$1" "$2" | grep -F " class=$3 " | grep -F " text=\"$4\" " | head -n1 || true; }
+
+# has_flag LINE FLAG: whether the style field holds the flag.
+has_flag() { [[ "|$(win_field "$1" style)|" == *"|$2|"* ]]; }
 
 # start_app [date-time]: starts the program, at a faked wall-clock time if
 # given ("2027-01-05 12:00:00"). Sets APP_PID.

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The Windows program under Wine with its clock beyond the year 9999: the
+# error is reported in the system's message box, titled Yeartally, before
+# the main window; dismissing it shows the main window with its design
+# captions, and the program goes on.
+source "$(dirname "$0")/lib.sh"
+
+if [ "${YT_WINEARCH:-win64}" = win32 ]; then
+  # 32-bit Wine reads a 32-bit Unix clock: it cannot stand beyond 2038.
+  echo "# skipped: a 32-bit Wine clock cannot reach the year 10000"
+  echo "0 passed, 0 failed"
+  exit 0
+fi
+
+start_x 1024x768x24
+start_wine
+export TZ=UTC
+YEAR_10000=253402300800  # 10000-01-01 00:00:00 UTC
+
+for how in Return space Escape close; do
+  start_app_at_epoch "$((YEAR_10000 + 3600))"
+  B=$(wait_window '^Yeartally$') || { echo "no message box" >&2; exit 1; }
+  SNAP=$(wininfo)
+  BOX=$(win_top "$SNAP" Yeartally)
+  check "$how: the system's message box comes first" eq "$(win_field "$BOX" class)" "#32770"
+  check "$how: it says why, with a full stop" \
+    test -n "$(win_child "$SNAP" "$BOX" Static "Invalid argument to date encode.")"
+  check "$how: it has one button, OK" eq "$(win_children "$SNAP" "$BOX" | grep -c ' class=Button ')" 1
+  check "$how: the main window is not shown yet" \
+    eq "$(grep -c '^top .* class=YeartallyForm .* visible=1 ' <<<"$SNAP")" 0
+  [ "$how" = Return ] && shot box
+  if [ "$how" = close ]; then wmctrl -c Yeartally; else key "$how"; fi
+  check "$how: the box goes" wait_no_window_id "$B"
+  wait_window '^Yeartally$' >/dev/null || true
+  SNAP=$(wininfo)
+  MAIN=$(win_top "$SNAP" Yeartally)
+  check "$how: then the main window is shown" eq "$(win_field "$MAIN" class) $(win_field "$MAIN" visible)" \
+    "YeartallyForm 1"
+  check "$how: with the design captions" \
+    eq "$(win_children "$SNAP" "$MAIN" | grep -F ' class=Static ' | sed 's/.* text="\([^"]*\)".*/\1/' | tr '\n' '|')" \
+    "Today's Date:|Yeartally:|"
+  key alt+x
+  wait_exit 10
+  check "$how: Exit still ends with status 0" eq "$EXIT_STATUS" 0
+done
+
+finish

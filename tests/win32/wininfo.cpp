@@ -1,0 +1,112 @@
+// What a Win32 program's windows look like from outside, as xprop and
+// xwininfo show an X client's: run under Wine beside the program, it prints
+// one line per top-level window (the visible ones, and the program's own
+// forms, shown or hidden) and one per window inside each, as key=value pairs
+// with quoted texts.
+//
+// top   hwnd class title visible x y w h (outer, screen) cx cy cw ch (client,
+//       screen) style ex owner enabled active focus bigicon smallicon
+// child hwnd parent class text x y w h (relative to the parent's client)
+//       style enabled focus
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Text(HWND w) {
+    char buf[512] = {};
+    GetWindowTextA(w, buf, sizeof buf);
+    std::string out = "\"";
+    for (const char* p = buf; *p; ++p) out += (*p == '"' || *p == '\\') ? std::string("\\") + *p : std::string(1, *p);
+    return out + "\"";
+}
+
+std::string ClassOf(HWND w) {
+    char buf[128] = {};
+    GetClassNameA(w, buf, sizeof buf);
+    return buf;
+}
+
+std::string Flags(DWORD style, const std::string& cls) {
+    struct Flag { DWORD bit; const char* name; };
+    static const Flag common[] = {
+        {WS_POPUP, "POPUP"}, {WS_CHILD, "CHILD"}, {WS_VISIBLE, "VISIBLE"}, {WS_DISABLED, "DISABLED"},
+        {WS_CLIPSIBLINGS, "CLIPSIBLINGS"}, {WS_CLIPCHILDREN, "CLIPCHILDREN"}, {WS_BORDER, "BORDER"},
+        {WS_DLGFRAME, "DLGFRAME"}, {WS_CAPTION, "CAPTION"}, {WS_VSCROLL, "VSCROLL"}, {WS_HSCROLL, "HSCROLL"},
+        {WS_SYSMENU, "SYSMENU"}, {WS_THICKFRAME, "THICKFRAME"}};
+    std::string out;
+    for (const Flag& f : common)
+        if ((style & f.bit) == f.bit) out += std::string(out.empty() ? "" : "|") + f.name;
+    if (!(style & WS_CHILD)) {
+        if (style & WS_MINIMIZEBOX) out += "|MINIMIZEBOX";
+        if (style & WS_MAXIMIZEBOX) out += "|MAXIMIZEBOX";
+    } else if (cls == "Button") {
+        out += (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? "|BS_DEFPUSHBUTTON" : (style & BS_TYPEMASK) == BS_PUSHBUTTON ? "|BS_PUSHBUTTON" : "|BS_OTHER";
+    } else if (cls == "Static") {
+        if (style & SS_NOPREFIX) out += "|SS_NOPREFIX";
+    }
+    return out.empty() ? "0" : out;
+}
+
+std::string Ex(DWORD ex) {
+    struct Flag { DWORD bit; const char* name; };
+    static const Flag flags[] = {{WS_EX_DLGMODALFRAME, "DLGMODALFRAME"}, {WS_EX_TOPMOST, "TOPMOST"},
+                                 {WS_EX_TOOLWINDOW, "TOOLWINDOW"}, {WS_EX_WINDOWEDGE, "WINDOWEDGE"},
+                                 {WS_EX_CLIENTEDGE, "CLIENTEDGE"}, {WS_EX_APPWINDOW, "APPWINDOW"},
+                                 {WS_EX_CONTROLPARENT, "CONTROLPARENT"}};
+    std::string out;
+    for (const Flag& f : flags)
+        if (ex & f.bit) out += std::string(out.empty() ? "" : "|") + f.name;
+    return out.empty() ? "0" : out;
+}
+
+GUITHREADINFO gui{};
+
+bool Focused(HWND w) { return gui.hwndFocus == w; }
+
+BOOL CALLBACK Child(HWND w, LPARAM) {
+    RECT r;
+    GetWindowRect(w, &r);
+    HWND parent = GetParent(w);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("child hwnd=%p parent=%p class=%s text=%s x=%ld y=%ld w=%ld h=%ld style=%s enabled=%d focus=%d\n",
+                static_cast<void*>(w), static_cast<void*>(parent), ClassOf(w).c_str(), Text(w).c_str(), r.left,
+                r.top, r.right - r.left, r.bottom - r.top, Flags(static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)), ClassOf(w)).c_str(),
+                IsWindowEnabled(w) ? 1 : 0, Focused(w) ? 1 : 0);
+    return TRUE;
+}
+
+BOOL CALLBACK Top(HWND w, LPARAM) {
+    const bool visible = IsWindowVisible(w);
+    if (!visible && ClassOf(w) != "YeartallyForm") return TRUE;
+    gui = GUITHREADINFO{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui);
+    RECT r, c;
+    GetWindowRect(w, &r);
+    GetClientRect(w, &c);
+    MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&c), 2);
+    HWND owner = GetWindow(w, GW_OWNER);
+    // A window's own icon; the class's cannot be read from another process.
+    const auto big = SendMessageA(w, WM_GETICON, ICON_BIG, 0);
+    const auto small = SendMessageA(w, WM_GETICON, ICON_SMALL, 0);
+    std::printf("top hwnd=%p class=%s title=%s visible=%d x=%ld y=%ld w=%ld h=%ld cx=%ld cy=%ld cw=%ld ch=%ld "
+                "style=%s ex=%s owner=%s enabled=%d active=%d focus=%d bigicon=%d smallicon=%d\n",
+                static_cast<void*>(w), ClassOf(w).c_str(), Text(w).c_str(), visible ? 1 : 0, r.left, r.top,
+                r.right - r.left, r.bottom - r.top, c.left, c.top, c.right - c.left, c.bottom - c.top,
+                Flags(static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)), ClassOf(w)).c_str(),
+                Ex(static_cast<DWORD>(GetWindowLongA(w, GWL_EXSTYLE))).c_str(), owner ? Text(owner).c_str() : "-",
+                IsWindowEnabled(w) ? 1 : 0, gui.hwndActive == w ? 1 : 0, Focused(w) ? 1 : 0, big ? 1 : 0,
+                small ? 1 : 0);
+    EnumChildWindows(w, Child, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+int main() {
+    EnumWindows(Top, 0);
+    return 0;
+}
