@@ -9,7 +9,7 @@ endif
 .PHONY: run test build deps bench
 
 run: build
-	@echo "yeartally: the date routines are built and tested; the window comes next."
+	./$(BUILD)/yeartally
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

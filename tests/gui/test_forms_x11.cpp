@@ -11,6 +11,9 @@
 #include "Backend.h"
 #include "Forms.h"
 #include "Unit1.h"
+#include "Unit2.h"
+
+#include <FL/Fl.H>
 
 using namespace vcl;
 
@@ -27,6 +30,7 @@ public:
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& f) override { return real->CreateFormPeer(f); }
     std::unique_ptr<ControlPeer> CreateControlPeer(TControl& c, ControlPeer& p) override { return real->CreateControlPeer(c, p); }
     void WaitAndDispatch() override { real->WaitAndDispatch(); }
+    void Wake() override { real->Wake(); }
     void ShowErrorBox(const std::string& title, const std::string& text) override { errors.push_back(title + ": " + text); }
     std::shared_ptr<const TBitmap> LoadPicture(std::string_view n) override { return real->LoadPicture(n); }
 };
@@ -88,6 +92,42 @@ TEST(MainWindow, LayoutOnThisScreen) {
     EXPECT_LE(f->LabelDate->Top() + f->LabelDate->Height(), f->LabelYeartally->Top());
     EXPECT_EQ(f->ActiveControl(), f->ButtonExit);
     f->Hide();
+}
+
+TEST(AboutBox, ItsDescriptionPictureAndLayout) {
+    Application->CreateForm(FormAboutBox);
+    TFormAboutBox* a = FormAboutBox;
+    EXPECT_FALSE(a->Visible());
+    EXPECT_EQ(a->Caption(), "About Yeartally v 1.0");
+    EXPECT_EQ(a->ClientWidth(), 402);
+    EXPECT_EQ(a->ClientHeight(), 265);
+    const auto& picture = a->Image1->Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width, 306);
+    EXPECT_EQ(picture->Height, 142);
+    EXPECT_EQ(picture->BitsPerPixel, 24);
+    EXPECT_EQ(a->LabelAuthorEmail->Caption().rfind("Comments? Suggestions?  E-mail me at:  ", 0), 0u);
+    EXPECT_GT(a->LabelAuthorEmail->Caption().size(), 40u);
+    for (TLabel* l : {a->LabelAboutAuthor, a->LabelAuthorEmail}) {
+        EXPECT_EQ(l->Parent(), a->PanelAboutAuthor);
+        EXPECT_LE(l->Left() + l->Width(), a->PanelAboutAuthor->Width() - 2) << l->Name() << " clipped";
+        EXPECT_LE(l->Top() + l->Height(), a->PanelAboutAuthor->Height() - 2) << l->Name() << " clipped";
+    }
+}
+
+TEST(AboutBox, ShowModalReturnsCancelAfterOk) {
+    TFormAboutBox* a = FormAboutBox;
+    ASSERT_NE(a, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        Fl::add_timeout(0.2, [](void*) {
+            EXPECT_TRUE(FormAboutBox->Visible());
+            EXPECT_EQ(FormAboutBox->ActiveControl(), FormAboutBox->ButtonOk);
+            FormAboutBox->ButtonOk->Click();
+        });
+        EXPECT_EQ(a->ShowModal(), mrCancel);
+        EXPECT_FALSE(a->Visible());
+        EXPECT_EQ(FormAboutBox, a);  // the same instance every time
+    }
 }
 
 int main(int argc, char** argv) {

@@ -23,6 +23,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -435,6 +436,24 @@ public:
         Fl::wait(1e20);  // no time-out: idle means asleep
     }
 
+    // FLTK's wait goes on sleeping after a handler that changed what the
+    // loop waits for; a message to ourselves ends the sleep.
+    void Wake() override {
+        if (!fl_display) return;
+        if (!wake_) {
+            XSetWindowAttributes attr{};
+            wake_ = XCreateWindow(fl_display, RootWindow(fl_display, fl_screen), -1, -1, 1, 1, 0, 0,
+                                  InputOnly, CopyFromParent, 0, &attr);
+        }
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = wake_;
+        e.xclient.message_type = XA_INTEGER;
+        e.xclient.format = 32;
+        XSendEvent(fl_display, wake_, False, NoEventMask, &e);
+        XFlush(fl_display);
+    }
+
     void ShowErrorBox(const std::string& title, const std::string& text) override {
         ShowErrorForm(title, text);
     }
@@ -446,6 +465,7 @@ public:
 private:
     Fl_Group* ParentGroup(ControlPeer& parent);
     int ppi_ = 96;
+    ::Window wake_ = 0;
 };
 
 // ------------------------------------------------------------- form peer
@@ -460,6 +480,7 @@ public:
         window_->label(form.Caption().c_str());
     }
     ~FormWindowPeer() override {
+        SetModalFor(nullptr);
         window_->hide();
         delete window_;
     }
@@ -474,7 +495,31 @@ public:
     }
     void FocusChanged() override {}
 
-    void SetModalFor(TForm* owner) override { owner_ = owner; }
+    void SetModalFor(TForm* owner) override {
+        owner_ = owner;
+        auto& stack = ModalStack();
+        stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+        if (owner) stack.push_back(this);
+    }
+
+    // A click on a window that a modal one disables brings the modal one
+    // forward, as a user expects.
+    static void ActivateTopModal() {
+        auto& stack = ModalStack();
+        if (stack.empty() || !stack.back()->window_->shown()) return;
+        const ::Window xid = fl_xid(stack.back()->window_);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = xid;
+        e.xclient.message_type = A().netActiveWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // from an application
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        XRaiseWindow(fl_display, xid);
+        XFlush(fl_display);
+    }
 
     void EnabledChanged() override {
         // A disabled window drops the button it was pressing.
@@ -495,6 +540,10 @@ public:
     }
 
 private:
+    static std::vector<FormWindowPeer*>& ModalStack() {
+        static std::vector<FormWindowPeer*> stack;
+        return stack;
+    }
     void Realize();
     void SetNames(::Window xid);
     Frame RequestFrameExtents(::Window xid);
@@ -813,6 +862,11 @@ int FormWindow::handle(int event) {
             redraw();
             return 1;
         case FL_PUSH:
+            if (!form_.Enabled()) {
+                FormWindowPeer::ActivateTopModal();
+                return 1;
+            }
+            return Fl_Double_Window::handle(event);
         case FL_RELEASE:
         case FL_DRAG:
         case FL_MOUSEWHEEL:
