@@ -355,13 +355,14 @@ static double cpu_ms(pid_t pid)
     return (ut + st) * 1e3 / sysconf(_SC_CLK_TCK);
 }
 
+/* strace -c writes nothing at all when it saw no call. */
 static long long strace_total_calls(const char *file)
 {
     FILE *f = fopen(file, "r");
     if (!f)
         return -1;
     char line[512];
-    long long calls = -1;
+    long long calls = 0;
     while (fgets(line, sizeof line, f)) {
         if (!strstr(line, "total"))
             continue;
@@ -369,8 +370,6 @@ static long long strace_total_calls(const char *file)
         long long usecs, n;
         if (sscanf(line, "%lf %lf %lld %lld", &pct, &secs, &usecs, &n) == 4)
             calls = n;
-        else if (sscanf(line, "%lf %lf %lld", &pct, &secs, &n) == 3)
-            calls = n; /* no usecs/call column when every call was too short */
     }
     fclose(f);
     return calls;
@@ -704,7 +703,8 @@ int main(int argc, char **argv)
                 kill(tr, SIGINT);
                 int st;
                 waitpid(tr, &st, 0);
-                strace_calls = strace_total_calls(opt.strace_out);
+                if (!(WIFEXITED(st) && WEXITSTATUS(st) == 127))
+                    strace_calls = strace_total_calls(opt.strace_out);
             }
         }
     }
