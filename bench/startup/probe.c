@@ -189,39 +189,51 @@ static void shm_init(void)
     shm.usable = !x_error_code;
 }
 
+/* Grabs the part of the window inside the screen: GetImage fails on any
+ * rectangle that sticks out of it. */
 static XImage *grab(Window w, const XWindowAttributes *wa)
 {
+    int rx, ry;
+    Window dummy;
+    if (!XTranslateCoordinates(dpy, w, root, 0, 0, &rx, &ry, &dummy))
+        return NULL;
+    Screen *s = DefaultScreenOfDisplay(dpy);
+    int x0 = rx < 0 ? -rx : 0, y0 = ry < 0 ? -ry : 0;
+    int x1 = rx + wa->width > WidthOfScreen(s) ? WidthOfScreen(s) - rx : wa->width;
+    int y1 = ry + wa->height > HeightOfScreen(s) ? HeightOfScreen(s) - ry : wa->height;
+    int width = x1 - x0, height = y1 - y0;
+    if (width < 1 || height < 1)
+        return NULL;
     if (shm.usable) {
-        if (!shm.img || shm.visual != wa->visual || shm.depth != wa->depth || shm.w != wa->width ||
-            shm.h != wa->height) {
+        if (!shm.img || shm.visual != wa->visual || shm.depth != wa->depth || shm.w != width ||
+            shm.h != height) {
             if (shm.img) {
                 shm.img->data = NULL; /* the segment is ours, not the image's */
                 XDestroyImage(shm.img);
                 shm.img = NULL;
             }
-            XImage *img = XShmCreateImage(dpy, wa->visual, wa->depth, ZPixmap, NULL, &shm.info,
-                                          wa->width, wa->height);
+            XImage *img = XShmCreateImage(dpy, wa->visual, wa->depth, ZPixmap, NULL, &shm.info, width, height);
             if (img && (size_t)img->bytes_per_line * img->height <= shm.size) {
                 img->data = shm.info.shmaddr;
                 shm.img = img;
                 shm.visual = wa->visual;
                 shm.depth = wa->depth;
-                shm.w = wa->width;
-                shm.h = wa->height;
+                shm.w = width;
+                shm.h = height;
             } else if (img) {
                 XDestroyImage(img);
             }
         }
         if (shm.img) {
             x_error_code = 0;
-            Status ok = XShmGetImage(dpy, w, shm.img, 0, 0, AllPlanes);
+            Status ok = XShmGetImage(dpy, w, shm.img, x0, y0, AllPlanes);
             if (ok && !x_error_code)
                 return shm.img;
             return NULL;
         }
     }
     x_error_code = 0;
-    return XGetImage(dpy, w, 0, 0, wa->width, wa->height, AllPlanes, ZPixmap);
+    return XGetImage(dpy, w, x0, y0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
 }
 
 static int uniform(XImage *img)
