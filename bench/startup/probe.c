@@ -320,10 +320,14 @@ static int sample(Window w, int *flat, const char *dump_as)
 
 /* ---- idle cost ---------------------------------------------------------- */
 
-/* Context switches are kept per thread: add up every task of the process. */
-static void ctx_switches(pid_t pid, long long *vol, long long *invol)
+/* Context switches and run time are kept per thread: add up every task of
+ * the process. Run time comes from schedstat (nanoseconds) where the kernel
+ * has it, else from the clock ticks in stat. */
+static void task_counters(pid_t pid, long long *vol, long long *invol, double *run_ms)
 {
     *vol = *invol = 0;
+    *run_ms = 0;
+    int have_schedstat = 1;
     char dir[64];
     snprintf(dir, sizeof dir, "/proc/%d/task", (int)pid);
     DIR *d = opendir(dir);
@@ -346,25 +350,34 @@ static void ctx_switches(pid_t pid, long long *vol, long long *invol)
                 *invol += v;
         }
         fclose(f);
+        snprintf(path, sizeof path, "%s/%s/schedstat", dir, de->d_name);
+        unsigned long long ns;
+        if (have_schedstat && (f = fopen(path, "r"))) {
+            if (fscanf(f, "%llu", &ns) == 1)
+                *run_ms += ns / 1e6;
+            else
+                have_schedstat = 0;
+            fclose(f);
+        } else {
+            have_schedstat = 0;
+        }
     }
     closedir(d);
-}
-
-static double cpu_ms(pid_t pid)
-{
+    if (have_schedstat)
+        return;
     char path[64], buf[1024];
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
     FILE *f = fopen(path, "r");
+    *run_ms = -1;
     if (!f)
-        return -1;
+        return;
     size_t len = fread(buf, 1, sizeof buf - 1, f);
     fclose(f);
     buf[len] = 0;
     char *p = strrchr(buf, ')');
     unsigned long long ut, st;
-    if (!p || sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &ut, &st) != 2)
-        return -1;
-    return (ut + st) * 1e3 / sysconf(_SC_CLK_TCK);
+    if (p && sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &ut, &st) == 2)
+        *run_ms = (ut + st) * 1e3 / sysconf(_SC_CLK_TCK);
 }
 
 /* strace -c writes nothing at all when it saw no call. */
@@ -690,14 +703,13 @@ int main(int argc, char **argv)
     double idle_cpu = -1;
     if (opt.idle_s > 0 && paint >= 0 && !reaped) {
         long long v0, i0, v1, i1;
-        double c0 = cpu_ms(pid);
-        ctx_switches(pid, &v0, &i0);
+        double c0, c1;
+        task_counters(pid, &v0, &i0, &c0);
         sleep_ms(opt.idle_s * 1e3);
-        ctx_switches(pid, &v1, &i1);
-        double c1 = cpu_ms(pid);
+        task_counters(pid, &v1, &i1, &c1);
         vcsw = v1 - v0;
         ivcsw = i1 - i0;
-        idle_cpu = c1 - c0;
+        idle_cpu = c0 < 0 || c1 < 0 ? -1 : c1 - c0;
         if (opt.strace_out) {
             /* A separate window: tracing itself adds context switches. */
             char pidarg[32];
