@@ -23,3 +23,5 @@ deps:
 
 bench: build
 	./$(BUILD)/bench/bench_reckoning
+	@scripts/install-deps $$(sed 's/#.*//' bench/startup/packages)
+	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup $(wildcard $(BUILD)/yeartally)
