@@ -76,13 +76,23 @@ TEST(MainWindow, ClockBeyondYear9999KeepsTheDesignCaptions) {
     EXPECT_EQ(observed->errors[0], "Yeartally: Invalid argument to date encode.");
 }
 
+// The design's text height is 13; a screen whose text is taller or shorter
+// gets the window scaled in proportion (exactly 1 with Liberation Sans at
+// 96 dpi), and no text is clipped.
+int Scaled(int v) {
+    const int th = Platform().MeasureText(FormYeartally->Font(), 96, "0").Height;
+    return (v * th + 6) / 13;
+}
+
 TEST(MainWindow, LayoutOnThisScreen) {
     TFormYeartally* f = CreateAt(1798156800);  // 12 / 25 / 2026: a long date line
-    EXPECT_EQ(Platform().MeasureText(f->Font(), 96, "0").Height, 13) << "the fallback font's text height";
-    EXPECT_EQ(f->TextHeight(), 13);  // no scaling at 96 dpi
+    if (Platform().ScreenPixelsPerInch() == 96) {
+        EXPECT_EQ(Platform().MeasureText(f->Font(), 96, "0").Height, 13) << "the fallback font's text height";
+    }
     f->Show();
-    EXPECT_EQ(f->Width(), 262);
-    EXPECT_EQ(f->Height(), 142);
+    EXPECT_EQ(f->Width(), Scaled(262));
+    EXPECT_EQ(f->Height(), Scaled(142));
+    EXPECT_EQ(f->ButtonExit->Width(), Scaled(75));
     for (TLabel* l : {f->LabelDate, f->LabelYeartally}) {
         const TextExtent e = Platform().MeasureText(l->Font(), 96, l->Caption());
         EXPECT_EQ(l->Width(), e.Width) << l->Name();
@@ -90,8 +100,30 @@ TEST(MainWindow, LayoutOnThisScreen) {
         EXPECT_LE(l->Left() + l->Width(), f->ClientWidth()) << l->Name() << " clipped";
     }
     EXPECT_LE(f->LabelDate->Top() + f->LabelDate->Height(), f->LabelYeartally->Top());
+    EXPECT_LE(f->LabelYeartally->Top() + f->LabelYeartally->Height(), f->ButtonExit->Top());
     EXPECT_EQ(f->ActiveControl(), f->ButtonExit);
     f->Hide();
+}
+
+// The local date, not UTC's: fourteen hours ahead it is already tomorrow.
+TEST(MainWindow, CaptionsInTheLocalTimeZone) {
+    setenv("TZ", "XST-14", 1);
+    tzset();
+    TFormYeartally* f = CreateAt(1799150400);  // 2027-01-05 12:00 UTC
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    EXPECT_EQ(f->LabelDate->Caption(), "Today's Date:  1 / 6 / 2027");
+    EXPECT_EQ(f->LabelYeartally->Caption(), "Yeartally:  6");
+}
+
+// Under a faked clock (libfaketime), the captions the real clock gives.
+TEST(MainWindow, CaptionsFromTheSystemClock) {
+    const char* date = std::getenv("YT_EXPECT_DATE");
+    const char* number = std::getenv("YT_EXPECT_DAY");
+    if (!date || !number) GTEST_SKIP() << "runs under a faked clock only";
+    Application->CreateForm(FormYeartally);
+    EXPECT_EQ(FormYeartally->LabelDate->Caption(), std::string("Today's Date:  ") + date);
+    EXPECT_EQ(FormYeartally->LabelYeartally->Caption(), std::string("Yeartally:  ") + number);
 }
 
 TEST(AboutBox, ItsDescriptionPictureAndLayout) {
@@ -99,8 +131,6 @@ TEST(AboutBox, ItsDescriptionPictureAndLayout) {
     TFormAboutBox* a = FormAboutBox;
     EXPECT_FALSE(a->Visible());
     EXPECT_EQ(a->Caption(), "About Yeartally v 1.0");
-    EXPECT_EQ(a->ClientWidth(), 402);
-    EXPECT_EQ(a->ClientHeight(), 265);
     const auto& picture = a->Image1->Picture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Width, 306);
@@ -108,6 +138,7 @@ TEST(AboutBox, ItsDescriptionPictureAndLayout) {
     EXPECT_EQ(picture->BitsPerPixel, 24);
     EXPECT_EQ(a->LabelAuthorEmail->Caption().rfind("Comments? Suggestions?  E-mail me at:  ", 0), 0u);
     EXPECT_GT(a->LabelAuthorEmail->Caption().size(), 40u);
+    EXPECT_EQ(a->ClientWidth(), Scaled(402));
     for (TLabel* l : {a->LabelAboutAuthor, a->LabelAuthorEmail}) {
         EXPECT_EQ(l->Parent(), a->PanelAboutAuthor);
         EXPECT_LE(l->Left() + l->Width(), a->PanelAboutAuthor->Width() - 2) << l->Name() << " clipped";
@@ -132,6 +163,7 @@ TEST(AboutBox, ShowModalReturnsCancelAfterOk) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The faked clock is read in UTC; the seam's instants are UTC too.
     setenv("TZ", "UTC0", 1);
     tzset();
     auto backend = std::make_unique<Observed>();

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -399,6 +400,9 @@ public:
         }
         Fl::disable_im();  // nothing here takes text: skip input-method set-up
         fl_open_display(d);
+        displayName_ = DisplayString(d);
+        XSetIOErrorHandler(LostDisplay);
+        XSetErrorHandler(ProtocolError);
         ppi_ = 96;
         if (const char* dpi = XGetDefault(d, "Xft", "dpi")) {
             const double v = std::atof(dpi);
@@ -463,6 +467,26 @@ public:
     }
 
 private:
+    // The server went away: nothing can be shown or freed any more, so end
+    // at once with a clear word instead of Xlib's.
+    static int LostDisplay(Display*) {
+        std::fprintf(stderr, "%s: lost the connection to display \"%s\"\n",
+                     program_invocation_short_name, displayName_.c_str());
+        std::fflush(stderr);
+        _exit(1);
+    }
+    // A request about a window the window manager already destroyed, say:
+    // worth a line, not the end of the program.
+    static int ProtocolError(Display* d, XErrorEvent* e) {
+        char text[256] = {};
+        XGetErrorText(d, e->error_code, text, sizeof text - 1);
+        std::fprintf(stderr, "%s: X error: %s (request %d.%d, resource 0x%lx)\n",
+                     program_invocation_short_name, text, e->request_code, e->minor_code,
+                     e->resourceid);
+        return 0;
+    }
+    static inline std::string displayName_;
+
     Fl_Group* ParentGroup(ControlPeer& parent);
     int ppi_ = 96;
     ::Window wake_ = 0;
@@ -537,6 +561,11 @@ public:
 
     void Hide() override {
         window_->hide();
+        // With no window manager to do it, the focus goes back to the owner.
+        if (owner_ && owner_->FormPeerPtr() && !WindowManagerRunning()) {
+            auto* op = static_cast<FormWindowPeer*>(owner_->FormPeerPtr());
+            if (op->Win()->shown()) XSetInputFocus(fl_display, fl_xid(op->Win()), RevertToParent, CurrentTime);
+        }
     }
 
 private:
@@ -750,6 +779,10 @@ void FormWindowPeer::Realize() {
     window_->MakeVisible();
     window_->redraw();
     XMapWindow(d, xid);
+    // No window manager gives a new window the focus: take it, as the user
+    // opened this window to use it. Without one the map is immediate, so
+    // the window is viewable when the server gets this.
+    if (!WindowManagerRunning()) XSetInputFocus(d, xid, RevertToParent, CurrentTime);
     XFlush(d);
 }
 
