@@ -5,6 +5,9 @@ CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DYT_WERROR=ON
 endif
+# CI also runs every test on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer; SANITIZE=1 does it anywhere.
+SANITIZE ?= $(if $(filter true,$(CI)),1,0)
 
 .PHONY: run test build deps bench
 
@@ -12,6 +15,11 @@ run: build
 	./$(BUILD)/yeartally
 
 test: build
+ifeq ($(SANITIZE),1)
+	cmake -S . -B $(BUILD)-sanitize $(CMAKE_FLAGS) -DYT_SANITIZE=ON -DYT_BENCH=OFF
+	cmake --build $(BUILD)-sanitize -j$(JOBS)
+	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
+endif
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 build: deps

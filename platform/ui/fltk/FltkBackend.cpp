@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,7 +115,8 @@ ResolvedFont Resolve(const TFont& font, int designPpi, int screenPpi) {
     const std::string name = style + ResolveFamily(font.Name);
     auto it = faces.find(name);
     if (it == faces.end()) {
-        Fl::set_font(next, strdup(name.c_str()));  // FLTK keeps the pointer
+        static std::deque<std::string> names;  // FLTK keeps the pointer
+        Fl::set_font(next, names.emplace_back(name).c_str());
         it = faces.emplace(name, next++).first;
     }
     return {it->second, std::max(1, FontPixelSize(font, designPpi, screenPpi))};
