@@ -400,8 +400,11 @@ public:
                                                   : std::string("cannot open display: DISPLAY is not set");
             throw Exception(std::string(program_invocation_short_name) + ": " + why);
         }
-        Fl::disable_im();  // nothing here takes text: skip input-method set-up
+        // FLTK warns that it has no input method (see XOpenIM below).
+        auto warning = Fl::warning;
+        Fl::warning = IgnoreWarning;
         fl_open_display(d);
+        Fl::warning = warning;
         displayName_ = DisplayString(d);
         XSetIOErrorHandler(LostDisplay);
         XSetErrorHandler(ProtocolError);
@@ -469,6 +472,7 @@ public:
     }
 
 private:
+    static void IgnoreWarning(const char*, ...) {}
     // The server went away: nothing can be shown or freed any more, so end
     // at once with a clear word instead of Xlib's.
     static int LostDisplay(Display*) {
@@ -963,3 +967,9 @@ int FormWindow::handle(int event) {
 std::unique_ptr<Backend> CreatePlatformBackend() { return std::make_unique<FltkBackend>(); }
 
 }  // namespace vcl
+
+// Nothing in the program takes text, so it needs no input method; FLTK opens
+// one with the display all the same, and Xlib then parses the locale's whole
+// Compose table on every start. This definition takes the place of Xlib's,
+// and FLTK reads keys without one.
+extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }
