@@ -5,13 +5,21 @@ CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DYT_WERROR=ON
 endif
+# CI also runs every test on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer; SANITIZE=1 does it anywhere.
+SANITIZE ?= $(if $(filter true,$(CI)),1,0)
 
 .PHONY: run test build deps bench
 
 run: build
-	@echo "yeartally: the date routines are built and tested; the window comes next."
+	./$(BUILD)/yeartally
 
 test: build
+ifeq ($(SANITIZE),1)
+	cmake -S . -B $(BUILD)-sanitize $(CMAKE_FLAGS) -DYT_SANITIZE=ON -DYT_BENCH=OFF
+	cmake --build $(BUILD)-sanitize -j$(JOBS)
+	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
+endif
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 build: deps
@@ -23,3 +31,5 @@ deps:
 
 bench: build
 	./$(BUILD)/bench/bench_reckoning
+	@scripts/install-deps $$(sed 's/#.*//' bench/startup/packages)
+	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup $(wildcard $(BUILD)/yeartally)

@@ -6,4 +6,5 @@
 
 namespace FormText {
 extern const std::string_view Unit1;
+extern const std::string_view Unit2;
 }

@@ -2,6 +2,7 @@
 
 #include "FormText.h"
 #include "Reckoning.h"
+#include "Unit2.h"
 
 TFormYeartally* FormYeartally = nullptr;
 rtl::Word Year = 0;
@@ -36,4 +37,6 @@ void TFormYeartally::ButtonExitClick(vcl::TObject* /*Sender*/) {
     vcl::Application->Terminate();
 }
 
-void TFormYeartally::ButtonAboutClick(vcl::TObject* /*Sender*/) {}
+void TFormYeartally::ButtonAboutClick(vcl::TObject* /*Sender*/) {
+    FormAboutBox->ShowModal();
+}

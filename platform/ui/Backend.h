@@ -62,6 +62,9 @@ public:
     // Blocks until at least one event has come, then dispatches what has
     // come. Never polls.
     virtual void WaitAndDispatch() = 0;
+    // Makes a WaitAndDispatch in progress return once the current event is
+    // handled: the loop has something to look at (a modal result, the end).
+    virtual void Wake() = 0;
 
     // A modal message box with the error icon and an OK button.
     virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;

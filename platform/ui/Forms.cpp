@@ -183,9 +183,14 @@ TModalResult TForm::ShowModal() {
     return modalResult_;
 }
 
+void TForm::SetModalResult(TModalResult v) {
+    modalResult_ = v;
+    if (modal_ && v != mrNone) Platform().Wake();
+}
+
 void TForm::Close() {
     if (modal_) {
-        modalResult_ = mrCancel;
+        SetModalResult(mrCancel);
     } else if (Application->MainForm() == this) {
         Application->Terminate();
     } else {
@@ -251,7 +256,8 @@ bool TForm::DialogKey(int key, bool shift, bool alt) {
     case VK_RIGHT:
     case VK_DOWN:
         if (alt) return false;
-        if (TWinControl* next = FindNextControl(activeControl_, key == VK_RIGHT || key == VK_DOWN, false))
+        // Among the tab stops too: containers such as panels never take it.
+        if (TWinControl* next = FindNextControl(activeControl_, key == VK_RIGHT || key == VK_DOWN, true))
             next->SetFocus();
         return true;
     case VK_RETURN:
@@ -310,6 +316,11 @@ void TApplication::AddForm(std::unique_ptr<TForm> form, const PublishedTable& ta
     }
     f->DoCreate();
     if (!mainForm_) mainForm_ = f;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    Platform().Wake();
 }
 
 void TApplication::Run() {

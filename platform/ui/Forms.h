@@ -60,7 +60,7 @@ public:
     // the main form, terminates the application.
     void Close();
     TModalResult ModalResult() const { return modalResult_; }
-    void SetModalResult(TModalResult v) { modalResult_ = v; }
+    void SetModalResult(TModalResult v);
     bool Modal() const { return modal_; }
 
     // The control with the focus on this form, or null.
@@ -130,7 +130,7 @@ public:
 
     // Shows the main form and dispatches events until Terminate.
     void Run();
-    void Terminate() { terminated_ = true; }
+    void Terminate();
     bool Terminated() const { return terminated_; }
 
     // Reports the exception being handled in a message box and goes on.

@@ -51,6 +51,8 @@ start_x() {
   for i in $(seq 200); do [ -s "$TMP/display" ] && break; sleep 0.05; done
   [ -s "$TMP/display" ] || { cat "$TMP/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$TMP/display")"
+  # A screen of another density, as a desktop's settings give it.
+  if [ -n "${YT_XFT_DPI:-}" ]; then echo "Xft.dpi: $YT_XFT_DPI" | xrdb -merge; fi
   if [ "${YT_NO_WM:-0}" != 1 ]; then start_wm; fi
 }
 
@@ -173,6 +175,7 @@ stop_app() {
 # Geometry of a window as the user sees it: outer x y w h (frame included).
 outer_geometry() {
   local id=$1 x y w h l r t b
+  [ -n "$id" ] || { echo "no window"; return 1; }  # xwininfo -id alone would wait for a click
   x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
   y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
   w=$(xwininfo -id "$id" | awk '/^  Width/ {print $2}')
@@ -182,6 +185,7 @@ outer_geometry() {
 }
 
 client_size() {
+  [ -n "$1" ] || { echo "no window"; return 1; }
   xwininfo -id "$1" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w, h}'
 }
 
@@ -196,6 +200,7 @@ screen_size() { xwininfo -root | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {
 # Clicks at a point given relative to a window's client area.
 click_at() {
   local id=$1 dx=$2 dy=$3 x y
+  [ -n "$id" ] || return 1
   x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
   y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
   xdotool mousemove "$((x + dx))" "$((y + dy))" click 1

@@ -11,6 +11,9 @@
 #include "Backend.h"
 #include "Forms.h"
 #include "Unit1.h"
+#include "Unit2.h"
+
+#include <FL/Fl.H>
 
 using namespace vcl;
 
@@ -27,6 +30,7 @@ public:
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& f) override { return real->CreateFormPeer(f); }
     std::unique_ptr<ControlPeer> CreateControlPeer(TControl& c, ControlPeer& p) override { return real->CreateControlPeer(c, p); }
     void WaitAndDispatch() override { real->WaitAndDispatch(); }
+    void Wake() override { real->Wake(); }
     void ShowErrorBox(const std::string& title, const std::string& text) override { errors.push_back(title + ": " + text); }
     std::shared_ptr<const TBitmap> LoadPicture(std::string_view n) override { return real->LoadPicture(n); }
 };
@@ -72,13 +76,23 @@ TEST(MainWindow, ClockBeyondYear9999KeepsTheDesignCaptions) {
     EXPECT_EQ(observed->errors[0], "Yeartally: Invalid argument to date encode.");
 }
 
+// The design's text height is 13; a screen whose text is taller or shorter
+// gets the window scaled in proportion (exactly 1 with Liberation Sans at
+// 96 dpi), and no text is clipped.
+int Scaled(int v) {
+    const int th = Platform().MeasureText(FormYeartally->Font(), 96, "0").Height;
+    return (v * th + 6) / 13;
+}
+
 TEST(MainWindow, LayoutOnThisScreen) {
     TFormYeartally* f = CreateAt(1798156800);  // 12 / 25 / 2026: a long date line
-    EXPECT_EQ(Platform().MeasureText(f->Font(), 96, "0").Height, 13) << "the fallback font's text height";
-    EXPECT_EQ(f->TextHeight(), 13);  // no scaling at 96 dpi
+    if (Platform().ScreenPixelsPerInch() == 96) {
+        EXPECT_EQ(Platform().MeasureText(f->Font(), 96, "0").Height, 13) << "the fallback font's text height";
+    }
     f->Show();
-    EXPECT_EQ(f->Width(), 262);
-    EXPECT_EQ(f->Height(), 142);
+    EXPECT_EQ(f->Width(), Scaled(262));
+    EXPECT_EQ(f->Height(), Scaled(142));
+    EXPECT_EQ(f->ButtonExit->Width(), Scaled(75));
     for (TLabel* l : {f->LabelDate, f->LabelYeartally}) {
         const TextExtent e = Platform().MeasureText(l->Font(), 96, l->Caption());
         EXPECT_EQ(l->Width(), e.Width) << l->Name();
@@ -86,12 +100,70 @@ TEST(MainWindow, LayoutOnThisScreen) {
         EXPECT_LE(l->Left() + l->Width(), f->ClientWidth()) << l->Name() << " clipped";
     }
     EXPECT_LE(f->LabelDate->Top() + f->LabelDate->Height(), f->LabelYeartally->Top());
+    EXPECT_LE(f->LabelYeartally->Top() + f->LabelYeartally->Height(), f->ButtonExit->Top());
     EXPECT_EQ(f->ActiveControl(), f->ButtonExit);
     f->Hide();
 }
 
+// The local date, not UTC's: fourteen hours ahead it is already tomorrow.
+TEST(MainWindow, CaptionsInTheLocalTimeZone) {
+    setenv("TZ", "XST-14", 1);
+    tzset();
+    TFormYeartally* f = CreateAt(1799150400);  // 2027-01-05 12:00 UTC
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    EXPECT_EQ(f->LabelDate->Caption(), "Today's Date:  1 / 6 / 2027");
+    EXPECT_EQ(f->LabelYeartally->Caption(), "Yeartally:  6");
+}
+
+// Under a faked clock (libfaketime), the captions the real clock gives.
+TEST(MainWindow, CaptionsFromTheSystemClock) {
+    const char* date = std::getenv("YT_EXPECT_DATE");
+    const char* number = std::getenv("YT_EXPECT_DAY");
+    if (!date || !number) GTEST_SKIP() << "runs under a faked clock only";
+    Application->CreateForm(FormYeartally);
+    EXPECT_EQ(FormYeartally->LabelDate->Caption(), std::string("Today's Date:  ") + date);
+    EXPECT_EQ(FormYeartally->LabelYeartally->Caption(), std::string("Yeartally:  ") + number);
+}
+
+TEST(AboutBox, ItsDescriptionPictureAndLayout) {
+    Application->CreateForm(FormAboutBox);
+    TFormAboutBox* a = FormAboutBox;
+    EXPECT_FALSE(a->Visible());
+    EXPECT_EQ(a->Caption(), "About Yeartally v 1.0");
+    const auto& picture = a->Image1->Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width, 306);
+    EXPECT_EQ(picture->Height, 142);
+    EXPECT_EQ(picture->BitsPerPixel, 24);
+    EXPECT_EQ(a->LabelAuthorEmail->Caption().rfind("Comments? Suggestions?  E-mail me at:  ", 0), 0u);
+    EXPECT_GT(a->LabelAuthorEmail->Caption().size(), 40u);
+    EXPECT_EQ(a->ClientWidth(), Scaled(402));
+    for (TLabel* l : {a->LabelAboutAuthor, a->LabelAuthorEmail}) {
+        EXPECT_EQ(l->Parent(), a->PanelAboutAuthor);
+        EXPECT_LE(l->Left() + l->Width(), a->PanelAboutAuthor->Width() - 2) << l->Name() << " clipped";
+        EXPECT_LE(l->Top() + l->Height(), a->PanelAboutAuthor->Height() - 2) << l->Name() << " clipped";
+    }
+}
+
+TEST(AboutBox, ShowModalReturnsCancelAfterOk) {
+    TFormAboutBox* a = FormAboutBox;
+    ASSERT_NE(a, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        Fl::add_timeout(0.2, [](void*) {
+            EXPECT_TRUE(FormAboutBox->Visible());
+            EXPECT_EQ(FormAboutBox->ActiveControl(), FormAboutBox->ButtonOk);
+            FormAboutBox->ButtonOk->Click();
+        });
+        EXPECT_EQ(a->ShowModal(), mrCancel);
+        EXPECT_FALSE(a->Visible());
+        EXPECT_EQ(FormAboutBox, a);  // the same instance every time
+    }
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The faked clock is read in UTC; the seam's instants are UTC too.
     setenv("TZ", "UTC0", 1);
     tzset();
     auto backend = std::make_unique<Observed>();

@@ -53,8 +53,9 @@ start_app "2027-01-05 12:00:00"
 W=$(wait_window '^Yeartally$')
 key Tab
 key space
-sleep 0.3
-check "Tab moves the focus off Exit" alive
+check "Tab moves the focus to About" wait_window '^About Yeartally v 1.0$' 5
+key Return
+wait_no_window '^About Yeartally v 1.0$' 5
 key shift+Tab
 key space
 wait_exit 5

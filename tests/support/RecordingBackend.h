@@ -28,6 +28,8 @@ public:
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) override;
     std::unique_ptr<ControlPeer> CreateControlPeer(TControl& control, ControlPeer& parent) override;
     void WaitAndDispatch() override;
+    void Wake() override { ++wakes; }
+    int wakes = 0;
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     std::shared_ptr<const TBitmap> LoadPicture(std::string_view name) override;
 };

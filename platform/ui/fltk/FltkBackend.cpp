@@ -23,11 +23,14 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,7 +115,8 @@ ResolvedFont Resolve(const TFont& font, int designPpi, int screenPpi) {
     const std::string name = style + ResolveFamily(font.Name);
     auto it = faces.find(name);
     if (it == faces.end()) {
-        Fl::set_font(next, strdup(name.c_str()));  // FLTK keeps the pointer
+        static std::deque<std::string> names;  // FLTK keeps the pointer
+        Fl::set_font(next, names.emplace_back(name).c_str());
         it = faces.emplace(name, next++).first;
     }
     return {it->second, std::max(1, FontPixelSize(font, designPpi, screenPpi))};
@@ -396,8 +400,14 @@ public:
                                                   : std::string("cannot open display: DISPLAY is not set");
             throw Exception(std::string(program_invocation_short_name) + ": " + why);
         }
-        Fl::disable_im();  // nothing here takes text: skip input-method set-up
+        // FLTK warns that it has no input method (see XOpenIM below).
+        auto warning = Fl::warning;
+        Fl::warning = IgnoreWarning;
         fl_open_display(d);
+        Fl::warning = warning;
+        displayName_ = DisplayString(d);
+        XSetIOErrorHandler(LostDisplay);
+        XSetErrorHandler(ProtocolError);
         ppi_ = 96;
         if (const char* dpi = XGetDefault(d, "Xft", "dpi")) {
             const double v = std::atof(dpi);
@@ -435,6 +445,24 @@ public:
         Fl::wait(1e20);  // no time-out: idle means asleep
     }
 
+    // FLTK's wait goes on sleeping after a handler that changed what the
+    // loop waits for; a message to ourselves ends the sleep.
+    void Wake() override {
+        if (!fl_display) return;
+        if (!wake_) {
+            XSetWindowAttributes attr{};
+            wake_ = XCreateWindow(fl_display, RootWindow(fl_display, fl_screen), -1, -1, 1, 1, 0, 0,
+                                  InputOnly, CopyFromParent, 0, &attr);
+        }
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = wake_;
+        e.xclient.message_type = XA_INTEGER;
+        e.xclient.format = 32;
+        XSendEvent(fl_display, wake_, False, NoEventMask, &e);
+        XFlush(fl_display);
+    }
+
     void ShowErrorBox(const std::string& title, const std::string& text) override {
         ShowErrorForm(title, text);
     }
@@ -444,8 +472,30 @@ public:
     }
 
 private:
+    static void IgnoreWarning(const char*, ...) {}
+    // The server went away: nothing can be shown or freed any more, so end
+    // at once with a clear word instead of Xlib's.
+    static int LostDisplay(Display*) {
+        std::fprintf(stderr, "%s: lost the connection to display \"%s\"\n",
+                     program_invocation_short_name, displayName_.c_str());
+        std::fflush(stderr);
+        _exit(1);
+    }
+    // A request about a window the window manager already destroyed, say:
+    // worth a line, not the end of the program.
+    static int ProtocolError(Display* d, XErrorEvent* e) {
+        char text[256] = {};
+        XGetErrorText(d, e->error_code, text, sizeof text - 1);
+        std::fprintf(stderr, "%s: X error: %s (request %d.%d, resource 0x%lx)\n",
+                     program_invocation_short_name, text, e->request_code, e->minor_code,
+                     e->resourceid);
+        return 0;
+    }
+    static inline std::string displayName_;
+
     Fl_Group* ParentGroup(ControlPeer& parent);
     int ppi_ = 96;
+    ::Window wake_ = 0;
 };
 
 // ------------------------------------------------------------- form peer
@@ -460,6 +510,7 @@ public:
         window_->label(form.Caption().c_str());
     }
     ~FormWindowPeer() override {
+        SetModalFor(nullptr);
         window_->hide();
         delete window_;
     }
@@ -474,7 +525,31 @@ public:
     }
     void FocusChanged() override {}
 
-    void SetModalFor(TForm* owner) override { owner_ = owner; }
+    void SetModalFor(TForm* owner) override {
+        owner_ = owner;
+        auto& stack = ModalStack();
+        stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+        if (owner) stack.push_back(this);
+    }
+
+    // A click on a window that a modal one disables brings the modal one
+    // forward, as a user expects.
+    static void ActivateTopModal() {
+        auto& stack = ModalStack();
+        if (stack.empty() || !stack.back()->window_->shown()) return;
+        const ::Window xid = fl_xid(stack.back()->window_);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = xid;
+        e.xclient.message_type = A().netActiveWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // from an application
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        XRaiseWindow(fl_display, xid);
+        XFlush(fl_display);
+    }
 
     void EnabledChanged() override {
         // A disabled window drops the button it was pressing.
@@ -492,9 +567,18 @@ public:
 
     void Hide() override {
         window_->hide();
+        // With no window manager to do it, the focus goes back to the owner.
+        if (owner_ && owner_->FormPeerPtr() && !WindowManagerRunning()) {
+            auto* op = static_cast<FormWindowPeer*>(owner_->FormPeerPtr());
+            if (op->Win()->shown()) XSetInputFocus(fl_display, fl_xid(op->Win()), RevertToParent, CurrentTime);
+        }
     }
 
 private:
+    static std::vector<FormWindowPeer*>& ModalStack() {
+        static std::vector<FormWindowPeer*> stack;
+        return stack;
+    }
     void Realize();
     void SetNames(::Window xid);
     Frame RequestFrameExtents(::Window xid);
@@ -701,6 +785,10 @@ void FormWindowPeer::Realize() {
     window_->MakeVisible();
     window_->redraw();
     XMapWindow(d, xid);
+    // No window manager gives a new window the focus: take it, as the user
+    // opened this window to use it. Without one the map is immediate, so
+    // the window is viewable when the server gets this.
+    if (!WindowManagerRunning()) XSetInputFocus(d, xid, RevertToParent, CurrentTime);
     XFlush(d);
 }
 
@@ -813,6 +901,11 @@ int FormWindow::handle(int event) {
             redraw();
             return 1;
         case FL_PUSH:
+            if (!form_.Enabled()) {
+                FormWindowPeer::ActivateTopModal();
+                return 1;
+            }
+            return Fl_Double_Window::handle(event);
         case FL_RELEASE:
         case FL_DRAG:
         case FL_MOUSEWHEEL:
@@ -874,3 +967,9 @@ int FormWindow::handle(int event) {
 std::unique_ptr<Backend> CreatePlatformBackend() { return std::make_unique<FltkBackend>(); }
 
 }  // namespace vcl
+
+// Nothing in the program takes text, so it needs no input method; FLTK opens
+// one with the display all the same, and Xlib then parses the locale's whole
+// Compose table on every start. This definition takes the place of Xlib's,
+// and FLTK reads keys without one.
+extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }

@@ -703,6 +703,10 @@ public:
         DispatchMessageA(&msg);
     }
 
+    // A posted WM_NULL: a GetMessage that is blocked returns, and the caller
+    // looks at what it waits for.
+    void Wake() override { PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0); }
+
     void ShowErrorBox(const std::string& title, const std::string& text) override {
         // Over the active form, or on its own while none is shown yet.
         MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The Debian package, unpacked into a scratch root, starts; both of its
+# windows carry the application icon, pixel for pixel the one .ico.
+# Needs YT_ICON (app/yeartally.ico) and YT_DEB (the package), or YT_CPACK and
+# YT_CPACK_CONFIG to make it.
+source "$(dirname "$0")/lib.sh"
+: "${YT_ICON:?}"
+if [ -z "${YT_DEB:-}" ]; then
+  "$YT_CPACK" -G DEB -B "$TMP/package" --config "$YT_CPACK_CONFIG" >"$TMP/cpack.log" 2>&1 ||
+    { cat "$TMP/cpack.log" >&2; exit 1; }
+  YT_DEB=$(ls "$TMP"/package/*.deb)
+fi
+
+ROOT=$TMP/root
+dpkg-deb -x "$YT_DEB" "$ROOT"
+check "the package holds the program" test -x "$ROOT/usr/bin/yeartally"
+YT_APP=$ROOT/usr/bin/yeartally
+
+# The icon as _NET_WM_ICON writes it: width, height, then ARGB, row by row.
+expected=$(
+  echo 32; echo 32
+  convert "$YT_ICON" -depth 8 rgba:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' |
+    awk '{v[NR % 4] = $1} NR % 4 == 0 {printf "%.0f\n", v[0] * 16777216 + v[1] * 65536 + v[2] * 256 + v[3]}'
+)
+window_icon() { xprop -notype -len 65536 -id "$1" -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON | sed 's/^[^=]*=//' | tr -d ' ' | tr ',' '\n' | sed '/^$/d'; }
+
+same_icon() { [ -n "$1" ] && [ "$(window_icon "$1")" = "$expected" ]; }
+
+start_x 1024x768x24
+start_app "2027-01-05 12:00:00"
+M=$(wait_window '^Yeartally$') || { echo "the installed program shows no window" >&2; exit 1; }
+check "main window icon is the .ico" same_icon "$M"
+check "with its pixmap in WM_HINTS too" bash -c "xprop -id $M WM_HINTS | grep -q 'bitmap id # to use for icon'"
+key alt+a
+A=$(wait_window '^About Yeartally v 1.0$' 5) || true
+check "About box icon is the same" same_icon "$A"
+key Return
+key alt+x
+wait_exit 5
+check "the installed program ends with status 0" eq "$EXIT_STATUS" 0
+finish
