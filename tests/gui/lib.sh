@@ -85,7 +85,7 @@ start_wine() {
   # The first window of a prefix starts its desktop process: do it now.
   wininfo >/dev/null
   t1=$(date +%s.%N)
-  printf '# wine prefix booted in %.1f s\n' "$(echo "$t1 - $t0" | bc)"
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "# wine prefix booted in %.1f s\n", b - a }'
 }
 
 # The program's windows as Windows sees them, one line each (see wininfo).

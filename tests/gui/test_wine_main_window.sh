@@ -27,6 +27,28 @@ labels_fit() {
   done < <(labels)
 }
 no_prefix_off() { ! labels | grep -q SS_NOPREFIX; }
+# eventually CMD...: CMD holds within a few seconds (Wine activates windows
+# through the window manager, asynchronously).
+eventually() {
+  local i
+  for i in $(seq 30); do "$@" 2>/dev/null && return 0; sleep 0.1; done
+  "$@"
+}
+about_line() {
+  SNAP=$(wininfo)
+  MAIN=$(win_top "$SNAP" Yeartally)
+  ABOUT=$(win_top "$SNAP" "About Yeartally v 1.0")
+}
+about_shown() { about_line; [ "$(win_field "$ABOUT" visible)" = 1 ]; }
+about_is() { about_shown && [ "$(win_field "$ABOUT" hwnd)" = "$1" ]; }
+about_gone() {
+  about_line
+  [ "$(win_field "$ABOUT" visible)" = 0 ] && [ "$(win_field "$MAIN" enabled)" = 1 ] &&
+    [ "$(win_field "$MAIN" active)" = 1 ]
+}
+main_focus_on() { main_line; focused_default "$(button "$1")"; }
+panel() { win_children "$SNAP" "$ABOUT" | grep -F " class=YeartallyPanel " || true; }
+geometry() { echo "$(win_field "$1" x) $(win_field "$1" y) $(win_field "$1" w) $(win_field "$1" h)"; }
 
 start_app "2027-01-05 12:00:00"
 W=$(wait_window '^Yeartally$') || { echo "no main window" >&2; exit 1; }
@@ -71,6 +93,56 @@ key Right
 main_line
 check "Right: on About" focused_default "$(button "&About")"
 key Left
+
+# The About box, modal over the main window.
+key alt+a
+check "Alt+A opens the About box" eventually about_shown
+A=$(wait_window '^About Yeartally v 1.0$') || true
+shot about
+HWND_ABOUT=$(win_field "$ABOUT" hwnd)
+check "About: a form, owned by the main window" eq "$(win_field "$ABOUT" class) $(win_field "$ABOUT" owner)" \
+  "YeartallyForm Yeartally"
+check "About: client area 402 x 265" eq "$(win_field "$ABOUT" cw) $(win_field "$ABOUT" ch)" "402 265"
+check "About: centred on the work area" eq "$(win_field "$ABOUT" x) $(win_field "$ABOUT" y)" \
+  "$(((1024 - $(win_field "$ABOUT" w)) / 2)) $(((768 - $(win_field "$ABOUT" h)) / 2))"
+check "About: a caption and a fixed single frame" has_flags "$ABOUT" CAPTION
+check "About: no system menu, no sizing, no minimise or maximise box" \
+  not grep -q -E 'SYSMENU|THICKFRAME|MINIMIZEBOX|MAXIMIZEBOX' <<<"$(win_field "$ABOUT" style)"
+check "About: the main window is disabled" eq "$(win_field "$MAIN" enabled)" 0
+check "About: OK has the focus and the default frame" focused_default "$(win_child "$SNAP" "$ABOUT" Button "&OK")"
+check "About: the picture at 44,0, 313 x 145" \
+  eq "$(geometry "$(win_children "$SNAP" "$ABOUT" | grep -F ' class=YeartallyImage ')")" "44 0 313 145"
+check "About: the panel at 8,152, 385 x 73" eq "$(geometry "$(panel)")" "8 152 385 73"
+check "About: the panel holds the credit and the contact lines" \
+  eq "$(win_children "$SNAP" "$(panel)" | grep -c -E ' class=Static .*text="(Yeartally 1.0, written by |Comments\? Suggestions\?  E-mail me at:  )')" 2
+check "About: no task-bar entry of its own" grep -q SKIP_TASKBAR < <(xprop -id "$A" _NET_WM_STATE)
+check "About: kept above the main window" grep -q "window id # $(printf '0x%x' "$W")" < <(xprop -id "$A" WM_TRANSIENT_FOR)
+check "About: the window manager offers no resizing" \
+  grep -q 'maximum size: 402 by 265' < <(xprop -id "$A" WM_NORMAL_HINTS)
+check "About: the same icon as the main window" \
+  eq "$(xprop -id "$A" _NET_WM_ICON | md5sum)" "$(xprop -id "$W" _NET_WM_ICON | md5sum)"
+click_at "$W" $((48 + 37)) $((80 + 12))  # Exit, under the box or not
+key Escape
+key Tab
+sleep 0.3
+about_line
+check "About: clicks on the main window, Escape and Tab change nothing" \
+  eq "$(win_field "$ABOUT" visible) $(win_field "$MAIN" enabled)" "1 0"
+check "About: the program is still running" alive
+key Return
+check "Enter closes it and the main window takes the input back" eventually about_gone
+check "the focus is back where it was" eventually main_focus_on "E&xit"
+# Shown again by the button: the same box; closed each way in turn.
+for how in alt+o space click; do
+  click_at "$W" $((136 + 37)) $((80 + 12))
+  check "About again ($how): the same window" eventually about_is "$HWND_ABOUT"
+  case $how in
+    click) click_at "$A" $((164 + 37)) $((232 + 12)) ;;
+    *) key "$how" ;;
+  esac
+  check "About again: $how closes it" eventually about_gone
+done
+main_line
 key Escape
 sleep 0.3
 check "Escape leaves the program running" alive
