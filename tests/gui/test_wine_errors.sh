@@ -5,19 +5,26 @@
 # captions, and the program goes on.
 source "$(dirname "$0")/lib.sh"
 
-if [ "${YT_WINEARCH:-win64}" = win32 ]; then
-  # 32-bit Wine reads a 32-bit Unix clock: it cannot stand beyond 2038.
-  echo "# skipped: a 32-bit Wine clock cannot reach the year 10000"
-  echo "0 passed, 0 failed"
-  exit 0
-fi
-
 start_x 1024x768x24
 start_wine
 export TZ=UTC
 YEAR_10000=253402300800  # 10000-01-01 00:00:00 UTC
 
-for how in Return space Escape close; do
+# The clock's Windows reader on its own, at given instants.
+if [ -n "${YT_CLOCK_CHECK:-}" ]; then
+  out=$("$YT_WINE" "$YT_CLOCK_CHECK" 2>/dev/null | tr -d '\r') || true
+  sed 's/^/  clock: /' <<<"$out"
+  check "the Windows clock reader: every case passes" grep -q -x 'all [1-9][0-9]* cases passed' <<<"$out"
+fi
+
+# 32-bit Wine reads a 32-bit Unix clock, which libfaketime cannot set
+# beyond 2038: there the clock reader's own cases above stand for it.
+ways="Return space Escape close"
+if [ "${YT_WINEARCH:-win64}" = win32 ]; then
+  echo "# the program at the year 10000: not on 32-bit Wine"
+  ways=""
+fi
+for how in $ways; do
   start_app_at_epoch "$((YEAR_10000 + 3600))"
   B=$(wait_window '^Yeartally$') || { echo "no message box" >&2; exit 1; }
   SNAP=$(wininfo)
