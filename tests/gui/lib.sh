@@ -80,7 +80,8 @@ start_wine() {
   "$YT_WINE" wineboot -i >"$TMP/wineboot.log" 2>&1 || { cat "$TMP/wineboot.log" >&2; echo "wineboot failed" >&2; exit 1; }
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   for f in "${YT_WINE_FONTS:-/usr/share/wine/fonts}"/*; do
-    [ -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
+    [ -e "$f" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || continue
+    ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
   done
   # The first window of a prefix starts its desktop process: do it now.
   wininfo >/dev/null
