@@ -142,6 +142,8 @@ for how in alt+o space click; do
   esac
   check "About again: $how closes it" eventually about_gone
 done
+check "a click on About gave it the focus and the default frame" eventually main_focus_on "&About"
+check "and Exit is plain" plain_unfocused "$(button "E&xit")"
 main_line
 key Escape
 sleep 0.3
