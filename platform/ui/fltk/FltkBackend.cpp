@@ -619,10 +619,9 @@ Frame FormWindowPeer::RequestFrameExtents(::Window xid) {
         const Match* mm = reinterpret_cast<const Match*>(arg);
         return ev->type == PropertyNotify && ev->xproperty.window == mm->w && ev->xproperty.atom == mm->a;
     };
-    bool answered = false;
     for (;;) {
         XEvent ev;
-        if (XCheckIfEvent(fl_display, &ev, pred, reinterpret_cast<XPointer>(&m))) { answered = true; break; }
+        if (XCheckIfEvent(fl_display, &ev, pred, reinterpret_cast<XPointer>(&m))) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
@@ -630,7 +629,6 @@ Frame FormWindowPeer::RequestFrameExtents(::Window xid) {
         if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
         XEventsQueued(fl_display, QueuedAfterReading);
     }
-    (void)answered;
     Atom type;
     int format;
     unsigned long n, after;
@@ -707,7 +705,7 @@ void FormWindowPeer::SetHints(::Window xid, int x, int y, int w, int h) {
     if (transientFor) XSetTransientForHint(fl_display, xid, transientFor);
 
     XWMHints* wm = XAllocWMHints();
-    wm->flags = InputHint | StateHint | (leader || true ? WindowGroupHint : 0);
+    wm->flags = InputHint | StateHint | WindowGroupHint;
     wm->input = True;
     wm->initial_state = NormalState;
     wm->window_group = leader ? leader : xid;
@@ -716,12 +714,11 @@ void FormWindowPeer::SetHints(::Window xid, int x, int y, int w, int h) {
     XFree(wm);
     SetNetWmIcon(fl_display, xid);
 
-    XClassHint cls;
+    // The class is the program's name with a capital, as X programs do.
     std::string resName = program_invocation_short_name;
-    std::string resClass = "Yeartally";
-    if (!resName.empty()) resClass = resName, resClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(resClass[0])));
-    cls.res_name = resName.data();
-    cls.res_class = resClass.data();
+    std::string resClass = resName;
+    if (!resClass.empty()) resClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(resClass[0])));
+    XClassHint cls{resName.data(), resClass.data()};
     XSetClassHint(fl_display, xid, &cls);
 
     Atom protocols[] = {A().wmDeleteWindow};
@@ -855,7 +852,6 @@ void Button::draw() {
 }
 
 int Button::handle(int event) {
-    auto* win = static_cast<FormWindow*>(window());
     switch (event) {
     case FL_PUSH:
         if (Fl::event_button() != FL_LEFT_MOUSE || !button_.CanFocus()) return 1;
@@ -877,7 +873,6 @@ int Button::handle(int event) {
     case FL_MOVE:
         return 1;
     default:
-        (void)win;
         return 0;
     }
 }
