@@ -72,9 +72,25 @@ Fl_Color ColorOf(TColor c) {
 std::string ResolveFamily(const std::string& requested) {
     static std::map<std::string, std::string> cache;
     if (auto it = cache.find(requested); it != cache.end()) return it->second;
+    // Listing the fonts of one family is far cheaper than a full match,
+    // which scores every font on the system.
     auto installed = [](const std::string& family) -> std::string {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
+        FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);
+        std::string found;
+        FcChar8* name = nullptr;
+        if (set && set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &name) == FcResultMatch)
+            found = reinterpret_cast<const char*>(name);
+        if (set) FcFontSetDestroy(set);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        return found;
+    };
+    // What fontconfig would give for a generic name.
+    auto matched = [](const char* family) -> std::string {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result;
@@ -89,13 +105,10 @@ std::string ResolveFamily(const std::string& requested) {
     };
     std::string chosen;
     for (const std::string& candidate : {requested, std::string("Liberation Sans")}) {
-        const std::string found = installed(candidate);
-        if (!found.empty() && strcasecmp(found.c_str(), candidate.c_str()) == 0) {
-            chosen = found;
-            break;
-        }
+        chosen = installed(candidate);
+        if (!chosen.empty()) break;
     }
-    if (chosen.empty()) chosen = installed("sans-serif");
+    if (chosen.empty()) chosen = matched("sans-serif");
     if (chosen.empty()) chosen = "sans";
     cache[requested] = chosen;
     return chosen;
