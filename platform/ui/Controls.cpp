@@ -88,17 +88,13 @@ void TControl::DestroyPeer() {
     peer_.reset();
 }
 
-namespace {
-int ScaleValue(int v, int m, int d) {
-    // Rounded like the platform's MulDiv.
+int MulDiv(int v, int m, int d) {
     const long long p = static_cast<long long>(v) * m;
     return static_cast<int>(p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d));
 }
-}  // namespace
 
 void TControl::ScaleBy(int m, int d) {
-    SetBounds(ScaleValue(left_, m, d), ScaleValue(top_, m, d), ScaleValue(width_, m, d),
-              ScaleValue(height_, m, d));
+    SetBounds(MulDiv(left_, m, d), MulDiv(top_, m, d), MulDiv(width_, m, d), MulDiv(height_, m, d));
 }
 
 TWinControl::~TWinControl() {

@@ -123,6 +123,9 @@ private:
     bool tabStop_ = false;
 };
 
+// v * m / d, rounded to the nearest, as sizes are scaled.
+int MulDiv(int v, int m, int d);
+
 // Removes the "&" marks of a caption: "E&xit" -> "Exit", "&&" -> "&".
 std::string StripAccelChars(const std::string& caption);
 // The accelerator letter of a caption, or 0.

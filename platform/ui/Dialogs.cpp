@@ -69,7 +69,7 @@ void ShowErrorForm(const std::string& title, const std::string& text) {
     // Laid out on this screen's scale, from the design text height of 13.
     form->Loaded();
     const int th = Platform().MeasureText(form->Font(), form->PixelsPerInch(), "0").Height;
-    auto s = [th](int v) { return (v * th + 6) / 13; };
+    auto s = [th](int v) { return MulDiv(v, th, 13); };
     const int iconSize = s(32);
     icon->SetBounds(s(11), s(11), iconSize, iconSize);
     const int textLeft = s(11) + iconSize + s(12);

@@ -130,12 +130,11 @@ void TForm::Loaded() {
 }
 
 void TForm::ScaleBy(int m, int d) {
-    auto scale = [m, d](int v) { return static_cast<int>((static_cast<long long>(v) * m + d / 2) / d); };
     if (sizeIsClient_) {
-        SetClientWidth(scale(clientWidth_));
-        SetClientHeight(scale(clientHeight_));
+        SetClientWidth(MulDiv(clientWidth_, m, d));
+        SetClientHeight(MulDiv(clientHeight_, m, d));
     } else {
-        TControl::SetBounds(Left(), Top(), scale(Width()), scale(Height()));
+        TControl::SetBounds(Left(), Top(), MulDiv(Width(), m, d), MulDiv(Height(), m, d));
     }
     for (TControl* c : Controls()) c->ScaleBy(m, d);
 }

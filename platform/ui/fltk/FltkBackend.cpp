@@ -72,9 +72,25 @@ Fl_Color ColorOf(TColor c) {
 std::string ResolveFamily(const std::string& requested) {
     static std::map<std::string, std::string> cache;
     if (auto it = cache.find(requested); it != cache.end()) return it->second;
+    // Listing the fonts of one family is far cheaper than a full match,
+    // which scores every font on the system.
     auto installed = [](const std::string& family) -> std::string {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
+        FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);
+        std::string found;
+        FcChar8* name = nullptr;
+        if (set && set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &name) == FcResultMatch)
+            found = reinterpret_cast<const char*>(name);
+        if (set) FcFontSetDestroy(set);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        return found;
+    };
+    // What fontconfig would give for a generic name.
+    auto matched = [](const char* family) -> std::string {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result;
@@ -89,13 +105,10 @@ std::string ResolveFamily(const std::string& requested) {
     };
     std::string chosen;
     for (const std::string& candidate : {requested, std::string("Liberation Sans")}) {
-        const std::string found = installed(candidate);
-        if (!found.empty() && strcasecmp(found.c_str(), candidate.c_str()) == 0) {
-            chosen = found;
-            break;
-        }
+        chosen = installed(candidate);
+        if (!chosen.empty()) break;
     }
-    if (chosen.empty()) chosen = installed("sans-serif");
+    if (chosen.empty()) chosen = matched("sans-serif");
     if (chosen.empty()) chosen = "sans";
     cache[requested] = chosen;
     return chosen;
@@ -619,10 +632,9 @@ Frame FormWindowPeer::RequestFrameExtents(::Window xid) {
         const Match* mm = reinterpret_cast<const Match*>(arg);
         return ev->type == PropertyNotify && ev->xproperty.window == mm->w && ev->xproperty.atom == mm->a;
     };
-    bool answered = false;
     for (;;) {
         XEvent ev;
-        if (XCheckIfEvent(fl_display, &ev, pred, reinterpret_cast<XPointer>(&m))) { answered = true; break; }
+        if (XCheckIfEvent(fl_display, &ev, pred, reinterpret_cast<XPointer>(&m))) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
@@ -630,7 +642,6 @@ Frame FormWindowPeer::RequestFrameExtents(::Window xid) {
         if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
         XEventsQueued(fl_display, QueuedAfterReading);
     }
-    (void)answered;
     Atom type;
     int format;
     unsigned long n, after;
@@ -707,7 +718,7 @@ void FormWindowPeer::SetHints(::Window xid, int x, int y, int w, int h) {
     if (transientFor) XSetTransientForHint(fl_display, xid, transientFor);
 
     XWMHints* wm = XAllocWMHints();
-    wm->flags = InputHint | StateHint | (leader || true ? WindowGroupHint : 0);
+    wm->flags = InputHint | StateHint | WindowGroupHint;
     wm->input = True;
     wm->initial_state = NormalState;
     wm->window_group = leader ? leader : xid;
@@ -716,12 +727,11 @@ void FormWindowPeer::SetHints(::Window xid, int x, int y, int w, int h) {
     XFree(wm);
     SetNetWmIcon(fl_display, xid);
 
-    XClassHint cls;
+    // The class is the program's name with a capital, as X programs do.
     std::string resName = program_invocation_short_name;
-    std::string resClass = "Yeartally";
-    if (!resName.empty()) resClass = resName, resClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(resClass[0])));
-    cls.res_name = resName.data();
-    cls.res_class = resClass.data();
+    std::string resClass = resName;
+    if (!resClass.empty()) resClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(resClass[0])));
+    XClassHint cls{resName.data(), resClass.data()};
     XSetClassHint(fl_display, xid, &cls);
 
     Atom protocols[] = {A().wmDeleteWindow};
@@ -855,7 +865,6 @@ void Button::draw() {
 }
 
 int Button::handle(int event) {
-    auto* win = static_cast<FormWindow*>(window());
     switch (event) {
     case FL_PUSH:
         if (Fl::event_button() != FL_LEFT_MOUSE || !button_.CanFocus()) return 1;
@@ -877,7 +886,6 @@ int Button::handle(int event) {
     case FL_MOVE:
         return 1;
     default:
-        (void)win;
         return 0;
     }
 }
