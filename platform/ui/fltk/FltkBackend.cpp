@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -419,6 +420,9 @@ public:
         fl_open_display(d);
         Fl::warning = warning;
         displayName_ = DisplayString(d);
+        // A write to a server that has gone away must come back as an error
+        // (and so to LostDisplay), not kill the program with SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
         XSetIOErrorHandler(LostDisplay);
         XSetErrorHandler(ProtocolError);
         ppi_ = 96;
