@@ -324,10 +324,8 @@ void TApplication::Terminate() {
 
 void TApplication::Run() {
     if (!mainForm_) return;
-    running_ = true;
     mainForm_->Show();
     while (!terminated_) Platform().WaitAndDispatch();
-    running_ = false;
 }
 
 void TApplication::HandleException() noexcept {

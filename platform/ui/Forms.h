@@ -148,7 +148,6 @@ private:
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> forms_;
     bool terminated_ = false;
-    bool running_ = false;
 };
 
 // The one application object of the process.

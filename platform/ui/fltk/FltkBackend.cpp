@@ -523,8 +523,9 @@ struct Frame {
 
 class FormWindowPeer : public FormPeer {
 public:
-    explicit FormWindowPeer(TForm& form) : form_(form), window_(new FormWindow(form)) {
-        window_->label(form.Caption().c_str());
+    explicit FormWindowPeer(TForm& form)
+        : form_(form), window_(new FormWindow(form)), caption_(form.Caption()) {
+        window_->label(caption_.c_str());  // FLTK keeps the pointer
     }
     ~FormWindowPeer() override {
         SetModalFor(nullptr);
@@ -599,7 +600,9 @@ private:
     void Realize();
     void SetNames(::Window xid);
     Frame RequestFrameExtents(::Window xid);
-    void SetHints(::Window xid, int x, int y, int w, int h);
+    // Everything the window manager reads but the place and size.
+    void SetHints(::Window xid);
+    void SetSizeHints(::Window xid, int x, int y, int w, int h);
 
     TForm& form_;
     FormWindow* window_;
@@ -619,7 +622,6 @@ void FormWindowPeer::SetNames(::Window xid) {
 
 Frame FormWindowPeer::RequestFrameExtents(::Window xid) {
     Frame f;
-    if (!WindowManagerRunning()) return f;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = xid;
@@ -659,7 +661,7 @@ Frame FormWindowPeer::RequestFrameExtents(::Window xid) {
     return f;
 }
 
-void FormWindowPeer::SetHints(::Window xid, int x, int y, int w, int h) {
+void FormWindowPeer::SetSizeHints(::Window xid, int x, int y, int w, int h) {
     const bool sizeable = form_.BorderStyle() == bsSizeable;
     XSizeHints* size = XAllocSizeHints();
     size->flags = USPosition | PPosition | USSize | PSize | PWinGravity;
@@ -678,6 +680,10 @@ void FormWindowPeer::SetHints(::Window xid, int x, int y, int w, int h) {
     }
     XSetWMNormalHints(fl_display, xid, size);
     XFree(size);
+}
+
+void FormWindowPeer::SetHints(::Window xid) {
+    const bool sizeable = form_.BorderStyle() == bsSizeable;
 
     // Motif hints: which functions and decorations the frame offers.
     enum { FUNCTIONS = 1, DECORATIONS = 2 };
@@ -774,8 +780,10 @@ void FormWindowPeer::Realize() {
     const ::Window xid = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch), 0,
                                        fl_visual->depth, InputOutput, fl_visual->visual,
                                        CWColormap | CWBorderPixel | CWBitGravity | CWEventMask, &attr);
-    SetHints(xid, 0, 0, cw, ch);
-    const Frame f = RequestFrameExtents(xid);
+    SetHints(xid);
+    SetSizeHints(xid, 0, 0, cw, ch);
+    const bool wm = WindowManagerRunning();
+    const Frame f = wm ? RequestFrameExtents(xid) : Frame{};
     form_.SetFrame(f.left, f.top, f.right, f.bottom);
     cw = std::max(1, form_.ClientWidth());
     ch = std::max(1, form_.ClientHeight());
@@ -791,7 +799,7 @@ void FormWindowPeer::Realize() {
     outerY = std::max(0, outerY);
     const int x = outerX + f.left, y = outerY + f.top;
     XMoveResizeWindow(d, xid, x, y, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
-    SetHints(xid, x, y, cw, ch);
+    SetSizeHints(xid, x, y, cw, ch);
     form_.TControl::SetBounds(outerX, outerY, outerW, outerH);
 
     window_->Place(x, y, cw, ch);
@@ -802,7 +810,7 @@ void FormWindowPeer::Realize() {
     // No window manager gives a new window the focus: take it, as the user
     // opened this window to use it. Without one the map is immediate, so
     // the window is viewable when the server gets this.
-    if (!WindowManagerRunning()) XSetInputFocus(d, xid, RevertToParent, CurrentTime);
+    if (!wm) XSetInputFocus(d, xid, RevertToParent, CurrentTime);
     XFlush(d);
 }
 
