@@ -120,10 +120,14 @@ has_flag() { [[ "|$(win_field "$1" style)|" == *"|$2|"* ]]; }
 # start_app [date-time]: starts the program, at a faked wall-clock time if
 # given ("2027-01-05 12:00:00"). Sets APP_PID.
 start_app() {
-  local when=${1:-}
+  launch "${1:+@$1}"
+}
+
+# launch [FAKETIME value]: the program, its clock faked when a value is given.
+launch() {
   local envs=()
-  if [ -n "$when" ]; then
-    envs=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$when" NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
+  if [ -n "${1:-}" ]; then
+    envs=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="$1" NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
   fi
   env ${envs[@]+"${envs[@]}"} $YT_APP >"$TMP/app.out" 2>"$TMP/app.err" &
   APP_PID=$!
@@ -236,11 +240,7 @@ finish() {
 # A faked clock at an instant that the @date form cannot name (year 10000
 # and later): an offset from now.
 start_app_at_epoch() {
-  local target=$1 now
-  now=$(date +%s)
-  env LD_PRELOAD="$FAKETIME_LIB" FAKETIME="+$((target - now))" NO_FAKE_STAT=1 \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 $YT_APP >"$TMP/app.out" 2>"$TMP/app.err" &
-  APP_PID=$!
+  launch "+$(($1 - $(date +%s)))"
 }
 
 # Waits until a given window is no longer viewable (unmapped or destroyed).
