@@ -7,6 +7,7 @@
 
 #include "FormReader.h"
 #include "Published.h"
+#include "StdCtrls.h"
 
 namespace vcl {
 
@@ -100,8 +101,34 @@ FormPeer* TForm::FormPeerPtr() const { return static_cast<FormPeer*>(Peer()); }
 
 void TForm::HandleNeeded() {
     if (Peer()) return;
-    SetPeer(Platform().CreateFormPeer(*this));
+    // Every other form belongs to the main one, whose window must exist
+    // first.
+    FormPeer* owner = nullptr;
+    if (TForm* main = Application->MainForm(); main && main != this) {
+        main->HandleNeeded();
+        owner = main->FormPeerPtr();
+    }
+    SetPeer(Platform().CreateFormPeer(*this, owner));
     for (TControl* c : Controls()) c->CreatePeer(Peer());
+}
+
+std::unique_ptr<ControlPeer> TForm::MakePeer(Backend&, ControlPeer&) {
+    throw EInvalidOperation("a form cannot sit inside another control");
+}
+
+TPoint TForm::PlaceIn(const TRect& area, int w, int h) const {
+    int x = Left(), y = Top();
+    if (position_ == poScreenCenter) {
+        x = area.Left + (area.Width() - w) / 2;
+        y = area.Top + (area.Height() - h) / 2;
+    }
+    x = std::max(area.Left, std::min(x, area.Right - w));
+    y = std::max(area.Top, std::min(y, area.Bottom - h));
+    return {x, y};
+}
+
+bool TForm::IsDialog() const {
+    return (modal_ || borderStyle_ != bsSizeable) && Application->MainForm() != this;
 }
 
 void TForm::Load(const PublishedTable& table) {
@@ -150,7 +177,8 @@ void TForm::DoCreate() {
 void TForm::Show() {
     HandleNeeded();
     SetVisibleFlag(true);
-    if (!activeControl_) activeControl_ = FindNextControl(nullptr, true, true);
+    if (!activeControl_) SetActiveControl(FindNextControl(nullptr, true, true));
+    ButtonsChanged();
     FormPeerPtr()->Show();
 }
 
@@ -210,13 +238,21 @@ void TForm::SetActiveControl(TWinControl* control) {
     if (control == activeControl_) return;
     TWinControl* previous = activeControl_;
     activeControl_ = control;
-    // Buttons redraw when the focus moves between them: the heavy frame
-    // follows the focus.
+    for (TWinControl* c : {previous, control})
+        if (c && c->Peer() && !dynamic_cast<TButton*>(c)) c->Peer()->FocusChanged();
+    // The heavy frame follows the focus from button to button.
+    ButtonsChanged();
+}
+
+void TForm::ButtonsChanged() {
     std::vector<TControl*> all;
     Collect(*this, all);
     for (TControl* c : all)
-        if (c->Peer() && (c == previous || c == control || dynamic_cast<TButton*>(c)))
-            c->Peer()->FocusChanged();
+        if (c->Peer() && dynamic_cast<TButton*>(c)) c->Peer()->FocusChanged();
+}
+
+void TForm::RemovingControl(TControl* control) {
+    if (activeControl_ == control) SetActiveControl(nullptr);
 }
 
 TWinControl* TForm::FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const {
@@ -285,6 +321,58 @@ bool TForm::DialogChar(char c, bool /*alt*/) {
         }
     }
     return false;
+}
+
+const PropertyTable& TForm::Properties() {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        TControl::AddProperties(t);
+        t["ClientWidth"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetClientWidth(static_cast<int>(v.Int())); });
+        t["ClientHeight"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetClientHeight(static_cast<int>(v.Int())); });
+        t["Position"] = Setter<TForm>([](TForm& f, const PropertyValue& v) {
+            f.SetPosition(static_cast<TPosition>(v.Enum({{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}})));
+        });
+        t["BorderStyle"] = Setter<TForm>([](TForm& f, const PropertyValue& v) {
+            f.SetBorderStyle(static_cast<TFormBorderStyle>(v.Enum(
+                {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}})));
+        });
+        t["BorderIcons"] = Setter<TForm>([](TForm& f, const PropertyValue& v) {
+            f.SetBorderIcons(v.Flags({{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize},
+                                      {"biMaximize", biMaximize}, {"biHelp", biHelp}}));
+        });
+        t["PixelsPerInch"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetPixelsPerInch(v.IntIn(24, 960)); });
+        t["TextHeight"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetTextHeight(v.IntIn(1, 1000)); });
+        t["OnCreate"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.OnCreate = v.Handler(); });
+        return t;
+    }();
+    return table;
+}
+
+// ------------------------------------------------ controls on their form
+
+int TControl::DesignPixelsPerInch() const {
+    const TForm* form = ParentForm();
+    return form ? form->PixelsPerInch() : 96;
+}
+
+bool TWinControl::Focused() const {
+    TForm* form = ParentForm();
+    return form && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+    if (TForm* form = ParentForm()) form->SetActiveControl(this);
+}
+
+void TControl::Click() {
+    // Input queued behind the event that terminated the application is not
+    // acted on.
+    if (Application->Terminated()) return;
+    try {
+        if (OnClick) OnClick(this);
+    } catch (...) {
+        Application->HandleException();
+    }
 }
 
 // ---------------------------------------------------------- TApplication
