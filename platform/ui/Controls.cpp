@@ -126,8 +126,8 @@ void TControl::AddProperties(PropertyTable& t) {
     t["Width"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetWidth(static_cast<int>(v.Int())); });
     t["Height"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetHeight(static_cast<int>(v.Int())); });
     t["Caption"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetCaption(v.String()); });
-    t["Enabled"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetEnabled(v.Bool()); });
-    t["ParentFont"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetParentFont(v.Bool()); });
+    t["Enabled"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetEnabled(v.Boolean()); });
+    t["ParentFont"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetParentFont(v.Boolean()); });
     t["Color"] = Setter<TControl>([](TControl& c, const PropertyValue& v) {
         c.SetColor(v.Enum({{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
                            {"clBlack", clBlack}, {"clWhite", clWhite}}));
@@ -161,7 +161,7 @@ void TControl::AddProperties(PropertyTable& t) {
 void TWinControl::AddProperties(PropertyTable& t) {
     TControl::AddProperties(t);
     t["TabOrder"] = Setter<TWinControl>([](TWinControl& c, const PropertyValue& v) { c.SetTabOrder(v.IntIn(0, 1000)); });
-    t["TabStop"] = Setter<TWinControl>([](TWinControl& c, const PropertyValue& v) { c.SetTabStop(v.Bool()); });
+    t["TabStop"] = Setter<TWinControl>([](TWinControl& c, const PropertyValue& v) { c.SetTabStop(v.Boolean()); });
 }
 
 std::string StripAccelChars(const std::string& caption) {

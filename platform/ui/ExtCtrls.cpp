@@ -62,8 +62,8 @@ const PropertyTable& TImage::Properties() {
         PropertyTable t;
         AddProperties(t);
         t.erase("Caption");
-        t["Stretch"] = Setter<TImage>([](TImage& i, const PropertyValue& v) { i.SetStretch(v.Bool()); });
-        t["Center"] = Setter<TImage>([](TImage& i, const PropertyValue& v) { i.SetCenter(v.Bool()); });
+        t["Stretch"] = Setter<TImage>([](TImage& i, const PropertyValue& v) { i.SetStretch(v.Boolean()); });
+        t["Center"] = Setter<TImage>([](TImage& i, const PropertyValue& v) { i.SetCenter(v.Boolean()); });
         t["Picture.Resource"] = Setter<TImage>([](TImage& i, const PropertyValue& v) {
             auto picture = LoadPicture(v.String());
             if (!picture) v.Fail("no picture resource '" + v.String() + "'");

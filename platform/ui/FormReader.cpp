@@ -203,7 +203,7 @@ public:
         if (property_.value.type != Value::String) Fail("'" + property_.name + "' takes a 'string'");
         return property_.value.text;
     }
-    bool Bool() const override {
+    bool Boolean() const override {
         const Value& v = property_.value;
         if (v.type == Value::Ident && v.text == "True") return true;
         if (v.type == Value::Ident && v.text == "False") return false;

@@ -22,7 +22,7 @@ public:
     // Int() within [low, high], or a failure naming the setting.
     int IntIn(long long low, long long high) const;
     virtual const std::string& String() const = 0;
-    virtual bool Bool() const = 0;
+    virtual bool Boolean() const = 0;
     virtual int Enum(const std::map<std::string, int>& names) const = 0;
     virtual unsigned Flags(const std::map<std::string, unsigned>& names) const = 0;
     // The published handler the value names.
@@ -38,7 +38,7 @@ using PropertySetter = std::function<void(TControl&, const PropertyValue&)>;
 using PropertyTable = std::map<std::string, PropertySetter, std::less<>>;
 
 // A setter for controls of kind C: Setter<TLabel>([](TLabel& l, const
-// PropertyValue& v) { l.SetAutoSize(v.Bool()); }).
+// PropertyValue& v) { l.SetAutoSize(v.Boolean()); }).
 template <class C, class F>
 PropertySetter Setter(F f) {
     return [f](TControl& c, const PropertyValue& v) { f(static_cast<C&>(c), v); };

@@ -42,8 +42,8 @@ const PropertyTable& TLabel::Properties() {
     static const PropertyTable table = [] {
         PropertyTable t;
         AddProperties(t);
-        t["AutoSize"] = Setter<TLabel>([](TLabel& l, const PropertyValue& v) { l.SetAutoSize(v.Bool()); });
-        t["ShowAccelChar"] = Setter<TLabel>([](TLabel& l, const PropertyValue& v) { l.SetShowAccelChar(v.Bool()); });
+        t["AutoSize"] = Setter<TLabel>([](TLabel& l, const PropertyValue& v) { l.SetAutoSize(v.Boolean()); });
+        t["ShowAccelChar"] = Setter<TLabel>([](TLabel& l, const PropertyValue& v) { l.SetShowAccelChar(v.Boolean()); });
         return t;
     }();
     return table;
@@ -79,8 +79,8 @@ const PropertyTable& TButton::Properties() {
     static const PropertyTable table = [] {
         PropertyTable t;
         AddProperties(t);
-        t["Default"] = Setter<TButton>([](TButton& b, const PropertyValue& v) { b.SetDefault(v.Bool()); });
-        t["Cancel"] = Setter<TButton>([](TButton& b, const PropertyValue& v) { b.SetCancel(v.Bool()); });
+        t["Default"] = Setter<TButton>([](TButton& b, const PropertyValue& v) { b.SetDefault(v.Boolean()); });
+        t["Cancel"] = Setter<TButton>([](TButton& b, const PropertyValue& v) { b.SetCancel(v.Boolean()); });
         t["ModalResult"] = Setter<TButton>([](TButton& b, const PropertyValue& v) {
             b.SetModalResult(v.Enum({{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}}));
         });
