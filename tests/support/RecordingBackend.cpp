@@ -105,6 +105,8 @@ void RecordingBackend::ShowErrorBox(const std::string& title, const std::string&
 std::span<const unsigned char> RecordingBackend::PictureResource(std::string_view name) {
     ++pictureReads;
     if (name == "TESTPICTURE") return TestPicture();
+    // The same picture as a BITMAP resource holds it: no file header.
+    if (name == "TESTDIB") return std::span(TestPicture()).subspan(14);
     return res::Find(name);
 }
 
