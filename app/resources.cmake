@@ -166,16 +166,16 @@ target_include_directories(yt_maker INTERFACE ${YT_MAKER_HEADER_DIR})
 
 # Desktop entry and AppStream metainfo. The entry's Comment is the summary;
 # the version record's FileDescription stays what Windows shows.
-function(_yt_escape_desktop out value)  # a string of the entry; ';' ends a list item
+function(_yt_escape_desktop out value)  # a string value of the entry
   string(REPLACE "\\" "\\\\" value "${value}")
-  string(REPLACE ";" "\\;" value "${value}")
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 _yt_escape_desktop(YT_DESKTOP_NAME "${YT_APP_NAME}")
 _yt_escape_desktop(YT_DESKTOP_COMMENT "${YT_SUMMARY}")
 set(YT_DESKTOP_KEYWORDS "")
-foreach(word IN LISTS YT_KEYWORDS)
+foreach(word IN LISTS YT_KEYWORDS)  # each ended by ';', which within one is escaped
   _yt_escape_desktop(word "${word}")
+  string(REPLACE ";" "\\;" word "${word}")
   string(APPEND YT_DESKTOP_KEYWORDS "${word};")
 endforeach()
 configure_file(${_yt_templates}/yeartally.desktop.in ${YT_DESKTOP_FILE} @ONLY NEWLINE_STYLE UNIX)
