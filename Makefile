@@ -21,6 +21,9 @@ WIN64_BUILD ?= $(BUILD)-win64
 QUIETLY = scripts/quietly
 DEPS = YT_DEPS_LOG=$(BUILD)/logs/install-deps.log scripts/install-deps
 CTEST = ctest --output-on-failure --no-tests=error -j$(JOBS)
+# The Wine tests one at a time: two prefixes booting at once on a small
+# machine starve each other past the fixture's waits.
+CTEST_WINE = ctest --output-on-failure --no-tests=error
 
 # configure DIR [FLAGS...], build DIR [TARGET]: one step each, logged in DIR/logs.
 configure = @$(QUIETLY) $(1)/logs/configure.log "configure $(1)" cmake -S . -B $(1) $(CMAKE_FLAGS) $(2)
@@ -56,11 +59,11 @@ build-all:
 # The 32-bit build's checks, and its program under Wine; where Wine cannot
 # run it here, the 64-bit build's program instead.
 test-windows: windows
-	$(CTEST) --test-dir $(WIN32_BUILD)
+	$(CTEST_WINE) --test-dir $(WIN32_BUILD)
 	@if [ "$$(cat $(WIN32_BUILD)/wine-runs-this-build)" != ON ]; then \
 	  echo "make: Wine cannot run i386 code on this host; the Wine tests run on the 64-bit build"; \
 	  $(MAKE) --no-print-directory windows64 && \
-	  $(CTEST) --test-dir $(WIN64_BUILD); \
+	  $(CTEST_WINE) --test-dir $(WIN64_BUILD); \
 	fi
 
 windows:
