@@ -16,12 +16,15 @@ switches() {
   cat /proc/"$APP_PID"/task/*/status |
     awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n}'
 }
-# What an event sets going ends in a few seconds: the bridge keeps objects
-# it announced alive for up to four more. Quiet for five, then measured.
+# What a client's visit sets going ends on its own: the bridge holds each
+# object it hands out for about 15 s unless a listening client caches it
+# (a time-out of its own, once), and events keep objects up to 4 s. So:
+# 17 s after the last visit, then quiet for 5, then measured.
+VISITED=$SECONDS
 settle() {
-  local last now quiet=0 deadline=$((SECONDS + 30))
+  local last now quiet=0 deadline=$((SECONDS + 60))
   last=$(switches)
-  while ((quiet < 5 && SECONDS < deadline)); do
+  while ((SECONDS < deadline)) && { ((quiet < 5)) || ((SECONDS < VISITED + 17)); }; do
     sleep 1
     now=$(switches)
     if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
@@ -38,13 +41,16 @@ idle_wakeups() {
 }
 
 client find
+VISITED=$SECONDS
 check "read, then left alone: no wake-up in 10 s" eq "$(idle_wakeups)" 0
 
 client_start listen --ready "$TMP/listening" --stop "$TMP/stop"
 wait_file "$TMP/listening" || { client_wait; exit 1; }
+VISITED=$SECONDS
 check "a screen reader listening: no wake-up in 10 s" eq "$(idle_wakeups)" 0
 key alt+a
 wait_window '^About Yeartally v 1.0$' 5 >/dev/null
+VISITED=$SECONDS  # the listening client is told of the box and reads it
 check "About box, screen reader listening: no wake-up in 10 s" eq "$(idle_wakeups)" 0
 key Return
 touch "$TMP/stop"
