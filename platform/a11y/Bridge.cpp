@@ -99,7 +99,7 @@ public:
 
     Role RoleOf(Node node) override {
         const TControl* c = C(node);
-        if (dynamic_cast<const TForm*>(c)) return c == vcl::Application->MainForm() ? Role::Frame : Role::Dialog;
+        if (auto* f = dynamic_cast<const TForm*>(c)) return f->IsDialog() ? Role::Dialog : Role::Frame;
         if (dynamic_cast<const TLabel*>(c)) return Role::Label;
         if (dynamic_cast<const TButton*>(c)) return Role::PushButton;
         if (dynamic_cast<const TImage*>(c)) return Role::Image;
@@ -179,18 +179,14 @@ public:
     }
 
     Rect ImageBounds(Node node) override {
-        Rect r = Bounds(node);
+        const Rect r = Bounds(node);
         auto* image = dynamic_cast<const TImage*>(C(node));
-        if (!image || !image->Picture()) return r;
-        if (image->Stretch()) return r;
-        const int w = image->Picture()->Width, h = image->Picture()->Height;
-        if (image->Center()) {
-            r.x += (r.width - w) / 2;
-            r.y += (r.height - h) / 2;
-        }
-        r.width = std::min(w, r.width);
-        r.height = std::min(h, r.height);
-        return r;
+        if (!image) return r;
+        // Drawn clipped to the control.
+        const vcl::TRect p = image->PictureRect();
+        const int left = std::max(0, p.Left), top = std::max(0, p.Top);
+        const int right = std::min(image->Width(), p.Right), bottom = std::min(image->Height(), p.Bottom);
+        return {r.x + left, r.y + top, std::max(0, right - left), std::max(0, bottom - top)};
     }
 
     int ActionCount(Node node) override { return dynamic_cast<const TButton*>(C(node)) ? 1 : 0; }
