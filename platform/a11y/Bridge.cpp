@@ -15,7 +15,7 @@
 #include "StdCtrls.h"
 
 #ifndef YT_A11Y_MODULE_DIR
-#define YT_A11Y_MODULE_DIR "../lib/yeartally"  // relative to the program's directory
+#define YT_A11Y_MODULE_DIR "../lib/yeartally/modules"  // relative to the program's directory
 #endif
 
 namespace a11y {

@@ -84,11 +84,11 @@ app_at() {  # app_at DIR: a copy of the program in DIR
 }
 prefix=$TMP/prefix
 app_at "$prefix/${YT_BINDIR:-bin}"
-mkdir -p "$prefix/${YT_A11Y_INSTALL_DIR:-lib/yeartally}"
-cp "$MODULE" "$prefix/${YT_A11Y_INSTALL_DIR:-lib/yeartally}/"
+mkdir -p "$prefix/${YT_A11Y_INSTALL_DIR:-lib/yeartally/modules}"
+cp "$MODULE" "$prefix/${YT_A11Y_INSTALL_DIR:-lib/yeartally/modules}/"
 run
 check "installed: the module is found in the library directory" wait_module
-check "the installed one" maps_has "$prefix/${YT_A11Y_INSTALL_DIR:-lib/yeartally}/yeartally-a11y.so"
+check "the installed one" maps_has "$prefix/${YT_A11Y_INSTALL_DIR:-lib/yeartally/modules}/yeartally-a11y.so"
 end "installed"
 app_at "$TMP/alone"
 run
