@@ -25,11 +25,17 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 TMP=$(mktemp -d)
 XVFB_PID="" WM_PID="" APP_PID="" WINE_STARTED=""
+BG_PIDS=()  # helpers a test runs beside the program, stopped on exit
 FAILURES=0 PASSES=0
 
 cleanup() {
   local p
   stop_app
+  for p in ${BG_PIDS[@]+"${BG_PIDS[@]}"}; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  stop_buses
   # Every process of the prefix (services, the desktop) goes with its server.
   if [ -n "$WINE_STARTED" ]; then
     "$YT_WINESERVER" -k 2>/dev/null || true
@@ -255,4 +261,71 @@ wait_no_window_id() {
     sleep 0.05
   done
   return 1
+}
+
+# ---------------------------------------------------------- accessibility
+# A private session bus, and an accessibility bus beside it, as a desktop
+# with a screen reader has them. Call after start_x. What they start on
+# their own (the accessibility bus's daemon, its registry, services that
+# a bus activates) is stopped with them, each by its pid.
+BUS_PID="" A11Y_PID=""
+
+start_session_bus() {
+  mkdir -p "$TMP/run"
+  chmod 700 "$TMP/run"
+  # Nothing of the user's: settings in memory, sockets under $TMP.
+  export XDG_RUNTIME_DIR="$TMP/run" GSETTINGS_BACKEND=memory
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$TMP/run/bus" --print-address=5 \
+    5>"$TMP/bus.address" >"$TMP/dbus.log" 2>&1 &
+  BUS_PID=$!
+  local i
+  for i in $(seq 200); do [ -s "$TMP/bus.address" ] && break; sleep 0.05; done
+  [ -s "$TMP/bus.address" ] || { cat "$TMP/dbus.log" >&2; echo "dbus-daemon did not start" >&2; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$TMP/bus.address")
+}
+
+bus_has_owner() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+# start_a11y_bus [1|0]: the accessibility bus on the session bus, with
+# accessibility switched on (the default) or off.
+start_a11y_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y="${1:-1}" >"$TMP/at-spi.log" 2>&1 &
+  A11Y_PID=$!
+  local deadline=$((SECONDS + 10))
+  until bus_has_owner org.a11y.Bus; do
+    ((SECONDS < deadline)) || { cat "$TMP/at-spi.log" >&2; echo "the accessibility bus did not start" >&2; exit 1; }
+    sleep 0.05
+  done
+}
+
+# The pids of a process's children.
+children_of() {
+  cat /proc/[0-9]*/stat 2>/dev/null | awk -v P="$1" '{ pid = $1; sub(/.*\) /, ""); if ($2 == P) print pid }'
+}
+
+# Stops a process we started and everything it started, by pid: itself
+# first, so that it can stop its own, then whatever is left.
+stop_tree() {
+  local top=$1 todo=("$1") all=() p c i
+  while [ ${#todo[@]} -gt 0 ]; do
+    p=${todo[0]}
+    todo=("${todo[@]:1}")
+    [ "$p" = "$top" ] || all+=("$p")
+    for c in $(children_of "$p"); do todo+=("$c"); done
+  done
+  kill "$top" 2>/dev/null || true
+  wait "$top" 2>/dev/null || true
+  for p in ${all[@]+"${all[@]}"}; do
+    kill "$p" 2>/dev/null || continue
+    for i in $(seq 100); do [ -d "/proc/$p" ] || break; sleep 0.02; done
+  done
+}
+
+stop_buses() {
+  if [ -n "$A11Y_PID" ]; then stop_tree "$A11Y_PID"; A11Y_PID=""; fi
+  if [ -n "$BUS_PID" ]; then stop_tree "$BUS_PID"; BUS_PID=""; fi
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "A11yHook.h"
 #include "Forms.h"
 #include "FormWidget.h"
 #include "WindowManager.h"
@@ -43,6 +44,7 @@ void FormPeer::CaptionChanged() {
     caption_ = form_.Caption();
     window_->label(caption_.c_str());
     if (window_->shown()) SetNames(fl_xid(window_), caption_);
+    AccessibilityTextChanged(form_);
 }
 
 void FormPeer::SetModalFor(TForm* owner) {
@@ -50,6 +52,7 @@ void FormPeer::SetModalFor(TForm* owner) {
     auto& stack = ModalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     if (owner) stack.push_back(this);
+    AccessibilityStatesChanged(form_);
 }
 
 void FormPeer::ActivateTopModal() {
@@ -61,18 +64,20 @@ void FormPeer::EnabledChanged() {
     // A disabled window drops the button it was pressing.
     for (int i = 0; i < window_->children(); ++i)
         if (auto* b = dynamic_cast<ButtonWidget*>(window_->child(i))) b->SetPressed(false);
+    AccessibilityStatesChanged(form_);
 }
 
 void FormPeer::Show() {
-    if (window_->shown()) {
+    if (window_->shown())
         XMapRaised(fl_display, fl_xid(window_));
-        return;
-    }
-    Realize();
+    else
+        Realize();
+    AccessibilityShownChanged();
 }
 
 void FormPeer::Hide() {
     window_->hide();
+    AccessibilityShownChanged();
     // With no window manager to do it, the focus goes back to the owner.
     if (modalFor_ && modalFor_->FormPeerPtr() && !WindowManagerRunning())
         if (const ::Window xid = ShownXid(static_cast<FormPeer*>(modalFor_->FormPeerPtr())))

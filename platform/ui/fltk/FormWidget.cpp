@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "A11yHook.h"
 #include "Drawing.h"
 #include "FormPeer.h"
 #include "Peers.h"
@@ -63,6 +64,7 @@ void FormWidget::draw() {
     fl_color(ColorOf(form_.Color()));
     fl_rectf(0, 0, w(), h());
     draw_children();
+    AccessibilityPainted();
 }
 
 int FormWidget::handle(int event) {
@@ -72,11 +74,13 @@ int FormWidget::handle(int event) {
         case FL_FOCUS:
             active_ = true;
             redraw();
+            AccessibilityStatesChanged(form_);
             return 1;
         case FL_UNFOCUS:
             active_ = false;
             if (spaceDown_) { spaceDown_->SetPressed(false); spaceDown_ = nullptr; }
             redraw();
+            AccessibilityStatesChanged(form_);
             return 1;
         case FL_PUSH:
             if (!form_.Enabled()) {
@@ -92,9 +96,9 @@ int FormWidget::handle(int event) {
             if (!form_.Enabled()) return 1;
             return Fl_Double_Window::handle(event);
         case FL_KEYBOARD:
-            return HandleKey();
+            return AccessibilityTookKey(true) ? 1 : HandleKey();
         case FL_KEYUP:
-            return HandleKeyUp();
+            return AccessibilityTookKey(false) ? 1 : HandleKeyUp();
         case FL_SHORTCUT:
             return 1;
         default:

@@ -4,6 +4,7 @@
 
 #include <FL/Fl_Group.H>
 
+#include "A11yHook.h"
 #include "Backend.h"
 #include "Widgets.h"
 
@@ -27,8 +28,14 @@ public:
     WidgetPeer(TControl& control, Fl_Widget* widget, ContainerPeer& parent);
     ~WidgetPeer() override;
     void BoundsChanged() override;
-    void CaptionChanged() override { widget_->redraw(); }
-    void FocusChanged() override { widget_->redraw(); }
+    void CaptionChanged() override {
+        widget_->redraw();
+        AccessibilityTextChanged(control_);
+    }
+    void FocusChanged() override {
+        widget_->redraw();
+        AccessibilityStatesChanged(control_);
+    }
 
 protected:
     Fl_Widget* widget_;

@@ -1,0 +1,85 @@
+#include "GlibPump.h"
+
+#include <poll.h>
+
+namespace a11y {
+
+GlibPump::GlibPump(Host& host) : host_(host), context_(g_main_context_default()) {
+    // This thread runs the context from now on; nobody else iterates it.
+    g_main_context_acquire(context_);
+    host_.AddCheck(OnCheck, this);
+    Cycle();
+}
+
+GlibPump::~GlibPump() {
+    host_.RemoveCheck(OnCheck, this);
+    if (timeoutSet_) host_.RemoveTimeout(OnTimeout, this);
+    for (const auto& [fd, events] : watched_) host_.UnwatchFd(fd);
+    g_main_context_release(context_);
+}
+
+void GlibPump::Cycle() {
+    // A handler dispatched below may run a loop of its own.
+    if (busy_) return;
+    busy_ = true;
+    if (prepared_) {
+        prepared_ = false;
+        // What the descriptors have now: the loop woke for one of them, a
+        // time-out, or something else altogether.
+        if (!fds_.empty()) {
+            std::vector<pollfd> p(fds_.size());
+            for (std::size_t i = 0; i < fds_.size(); ++i)
+                p[i] = {fds_[i].fd, static_cast<short>(fds_[i].events), 0};
+            if (poll(p.data(), p.size(), 0) < 0)
+                for (auto& q : p) q.revents = 0;
+            for (std::size_t i = 0; i < fds_.size(); ++i) fds_[i].revents = static_cast<gushort>(p[i].revents);
+        }
+        if (g_main_context_check(context_, priority_, fds_.data(), static_cast<gint>(fds_.size())))
+            g_main_context_dispatch(context_);
+    }
+
+    g_main_context_prepare(context_, &priority_);
+    gint timeout = -1;
+    gint n = g_main_context_query(context_, priority_, &timeout, fds_.data(), static_cast<gint>(fds_.size()));
+    if (n > static_cast<gint>(fds_.size())) {
+        fds_.resize(static_cast<std::size_t>(n));
+        n = g_main_context_query(context_, priority_, &timeout, fds_.data(), n);
+    }
+    fds_.resize(static_cast<std::size_t>(n));
+    prepared_ = true;
+    Watch();
+
+    if (timeoutSet_) host_.RemoveTimeout(OnTimeout, this);
+    timeoutSet_ = timeout >= 0;
+    if (timeoutSet_) host_.AddTimeout(timeout / 1000.0, OnTimeout, this);
+    busy_ = false;
+}
+
+// Hands the host the descriptors GLib waits on now, changing only what
+// changed.
+void GlibPump::Watch() {
+    std::map<int, unsigned> wanted;
+    for (const GPollFD& f : fds_) {
+        unsigned e = 0;
+        if (f.events & G_IO_IN) e |= kReadable;
+        if (f.events & G_IO_OUT) e |= kWritable;
+        if (f.events & G_IO_PRI) e |= kUrgent;
+        if (e) wanted[f.fd] |= e;
+    }
+    for (auto it = watched_.begin(); it != watched_.end();) {
+        auto w = wanted.find(it->first);
+        if (w == wanted.end() || w->second != it->second) {
+            host_.UnwatchFd(it->first);
+            it = watched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [fd, events] : wanted) {
+        if (watched_.count(fd)) continue;
+        host_.WatchFd(fd, events, OnFd, this);
+        watched_[fd] = events;
+    }
+}
+
+}  // namespace a11y
