@@ -1,6 +1,12 @@
 // Waits until the window manager answers a _NET_REQUEST_FRAME_EXTENTS for a
 // fresh window: its "running" marker appears before it handles requests.
 // Exit 0 when it answered within the time-out (seconds, default 10).
+//
+//   wmready [SECONDS]            the manager answers _NET_REQUEST_FRAME_EXTENTS
+//   wmready --redirect [SECONDS] some client holds SubstructureRedirect on the
+//                                root: for managers that never answer that
+//                                request (fluxbox for an unmapped window) or
+//                                know no EWMH at all (twm)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -8,14 +14,51 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+namespace {
+
+bool redirectTaken = false;
+int OnError(Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) redirectTaken = true;
+    return 0;
+}
+
+// A manager selects SubstructureRedirect on the root as it starts: only one
+// client may, so a BadAccess for ours says that one runs.
+int WaitForRedirect(Display* d, double timeout) {
+    XSetErrorHandler(OnError);
+    const Window root = DefaultRootWindow(d);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (std::chrono::steady_clock::now() < deadline) {
+        redirectTaken = false;
+        XSelectInput(d, root, SubstructureRedirectMask);
+        XSync(d, False);
+        if (redirectTaken) {
+            XCloseDisplay(d);
+            return 0;
+        }
+        XSelectInput(d, root, NoEventMask);  // not ours to keep
+        XSync(d, False);
+        poll(nullptr, 0, 20);
+    }
+    XCloseDisplay(d);
+    std::fprintf(stderr, "wmready: no window manager took the root\n");
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    const bool redirect = argc > 1 && std::string_view(argv[1]) == "--redirect";
+    if (redirect) --argc, ++argv;
     const double timeout = argc > 1 ? std::atof(argv[1]) : 10.0;
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "wmready: cannot open display\n");
         return 2;
     }
+    if (redirect) return WaitForRedirect(d, timeout);
     const Window root = DefaultRootWindow(d);
     const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
