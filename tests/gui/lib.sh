@@ -68,12 +68,11 @@ start_wm() {
   esac
   WM_PID=$!
   # Only openbox answers a frame-extents request for a window it has not
-  # mapped: the others are ready once they hold the root.
-  if [ "$wm" = openbox ]; then
-    "$YT_WMREADY" 10 || { cat "$TMP/wm.log" >&2; exit 1; }
-  else
-    "$YT_WMREADY" --redirect 10 || { cat "$TMP/wm.log" >&2; exit 1; }
-  fi
+  # mapped; fluxbox is ready once it holds the root and names itself, twm
+  # (no EWMH) once it holds the root.
+  local how=()
+  case $wm in fluxbox) how=(--ewmh) ;; twm) how=(--redirect) ;; esac
+  "$YT_WMREADY" ${how[@]+"${how[@]}"} 10 || { cat "$TMP/wm.log" >&2; exit 1; }
 }
 
 # start_nested SCREEN...: a Xephyr server with one Xinerama monitor per
