@@ -115,7 +115,6 @@ TEST(MainWindow, CaptionsInTheLocalTimeZone) {
     TFormYeartally* f = CreateAt(1799150400);  // 2027-01-05 12:00 UTC
     setenv("TZ", "UTC0", 1);
     tzset();
-    setenv("DESKTOP_STARTUP_ID", "test_forms_x11_TIME0", 1);
     EXPECT_EQ(f->LabelDate->Caption(), "Today's Date:  1 / 6 / 2027");
     EXPECT_EQ(f->LabelYeartally->Caption(), "Yeartally:  6");
 }

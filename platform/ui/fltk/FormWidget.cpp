@@ -10,6 +10,7 @@
 #include "Peers.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
+#include "StartupNotify.h"
 
 namespace vcl::fltk {
 namespace {
@@ -63,6 +64,8 @@ void FormWidget::draw() {
     fl_color(ColorOf(form_.Color()));
     fl_rectf(0, 0, w(), h());
     draw_children();
+    // The program's first window on screen ends the launcher's feedback.
+    Startup().Complete(fl_display);
 }
 
 int FormWidget::handle(int event) {
