@@ -1,6 +1,8 @@
 #include "Icon.h"
 
 #include <X11/Xatom.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,6 +68,12 @@ bool SetNetWmIconSizes(Display* d, Window w) {
                         reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
         mode = PropModeAppend;
     }
+    // The words are read once, at the first showing: their pages of the
+    // program's file go back rather than stay resident to the end.
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes.size()) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
     return true;
 }
 
