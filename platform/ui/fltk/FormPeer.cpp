@@ -24,10 +24,10 @@ std::vector<FormPeer*>& ModalStack() {
     return stack;
 }
 
-// Forms whose X window exists.
+// Forms whose X window exists. Never destroyed: forms outlive statics.
 std::vector<FormPeer*>& Shown() {
-    static std::vector<FormPeer*> shown;
-    return shown;
+    static auto* shown = new std::vector<FormPeer*>;
+    return *shown;
 }
 
 void Forget(FormPeer* peer) {
@@ -37,8 +37,8 @@ void Forget(FormPeer* peer) {
 
 // X windows of ours that another client destroyed.
 std::set<unsigned long>& GoneWindows() {
-    static std::set<unsigned long> gone;
-    return gone;
+    static auto* gone = new std::set<unsigned long>;
+    return *gone;
 }
 
 // Whether the window manager answers a frame-extents request for a window
