@@ -16,8 +16,11 @@ for wm in fluxbox twm; do
   want="$(((1024 - 262) / 2)) $(((768 - 142) / 2)) 262 142"
   for _ in $(seq 100); do [ "$(outer_geometry "$M")" = "$want" ] && break; sleep 0.05; done
   check "$wm: the main window is 262 x 142 outside, centred" eq "$(outer_geometry "$M")" "$want"
-  # Neither gives a new window the focus as openbox does.
-  xdotool windowfocus --sync "$M"
+  # Neither gives a new window the focus as openbox does: twm's follows the
+  # pointer, fluxbox's is given here.
+  xdotool mousemove --window "$M" 100 20
+  xdotool windowfocus "$M"
+  for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$M" ] && break; sleep 0.05; done
   key alt+a
   A=$(wait_window '^About Yeartally v 1.0$' 5) || true
   check "$wm: the About box has its client size" eq "$(client_size "$A")" "402 265"
