@@ -1,7 +1,10 @@
 /*
- * xref: the least a program can do to show Yeartally's window with raw Xlib
- * and Xft, as a lower limit for start-up time and memory. One 262 x 142
- * window, the two bold lines, repainted on Expose, gone on WM_DELETE_WINDOW.
+ * xref: the least a program can do to show Yeartally's main window with raw
+ * Xlib and Xft, as a lower limit for start-up time and memory. The same
+ * window as the program's: a 262 x 142 client, the two bold lines, and the
+ * Exit and About buttons with their bevels, accelerator underlines, Exit's
+ * default frame and focus rectangle; repainted on Expose, gone on
+ * WM_DELETE_WINDOW.
  */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
@@ -14,13 +17,78 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { WIDTH = 262, HEIGHT = 142, MARGIN = 16 };
-#define BACKGROUND 0xD4D0C8UL
-#define FONT "Liberation Sans:bold:pixelsize=16"
+enum { WIDTH = 262, HEIGHT = 142 };
+#define FACE 0xD4D0C8UL
+#define HIGHLIGHT 0xFFFFFFUL
+#define SHADOW 0x808080UL
+#define DARK_SHADOW 0x404040UL
+#define LABEL_FONT "Liberation Sans:bold:pixelsize=16"
+#define BUTTON_FONT "Liberation Sans:pixelsize=11"
+
+static Display *dpy;
+static Window win;
+static GC gc;
+static XftDraw *draw;
+static XftColor black;
+
+struct button {
+    int x, y, w, h;
+    const char *text; /* without the '&' */
+    int accel;        /* index of the underlined letter */
+    int focused;
+};
+
+static void line(unsigned long rgb, int x0, int y0, int x1, int y1)
+{
+    XSetForeground(dpy, gc, rgb);
+    XDrawLine(dpy, win, gc, x0, y0, x1, y1);
+}
+
+static void bevel(int x, int y, int w, int h, unsigned long tl, unsigned long br)
+{
+    line(tl, x, y, x + w - 2, y);
+    line(tl, x, y, x, y + h - 2);
+    line(br, x, y + h - 1, x + w - 1, y + h - 1);
+    line(br, x + w - 1, y, x + w - 1, y + h - 1);
+}
+
+static int text_width(XftFont *f, const char *s, int n)
+{
+    XGlyphInfo gi;
+    XftTextExtentsUtf8(dpy, f, (const FcChar8 *)s, n, &gi);
+    return gi.xOff;
+}
+
+static void draw_button(const struct button *b, XftFont *f)
+{
+    int x = b->x, y = b->y, w = b->w, h = b->h;
+    XSetForeground(dpy, gc, FACE);
+    XFillRectangle(dpy, win, gc, x, y, (unsigned)w, (unsigned)h);
+    if (b->focused) { /* the default button's black frame */
+        XSetForeground(dpy, gc, 0);
+        XDrawRectangle(dpy, win, gc, x, y, (unsigned)w - 1, (unsigned)h - 1);
+        x++, y++, w -= 2, h -= 2;
+    }
+    bevel(x, y, w, h, HIGHLIGHT, DARK_SHADOW);
+    bevel(x + 1, y + 1, w - 2, h - 2, FACE, SHADOW);
+    int n = (int)strlen(b->text);
+    int tw = text_width(f, b->text, n), th = f->ascent + f->descent;
+    int tx = b->x + (b->w - tw) / 2, ty = b->y + (b->h - th) / 2 + f->ascent;
+    XftDrawStringUtf8(draw, &black, f, tx, ty, (const FcChar8 *)b->text, n);
+    int ux = tx + text_width(f, b->text, b->accel), uw = text_width(f, b->text + b->accel, 1);
+    line(0, ux, ty + 1, ux + uw - 1, ty + 1);
+    if (b->focused) {
+        static const char dots[] = {1, 1};
+        XSetLineAttributes(dpy, gc, 1, LineOnOffDash, CapButt, JoinMiter);
+        XSetDashes(dpy, gc, 0, dots, 2);
+        XDrawRectangle(dpy, win, gc, b->x + 4, b->y + 4, (unsigned)b->w - 9, (unsigned)b->h - 9);
+        XSetLineAttributes(dpy, gc, 0, LineSolid, CapButt, JoinMiter);
+    }
+}
 
 int main(void)
 {
-    Display *dpy = XOpenDisplay(NULL);
+    dpy = XOpenDisplay(NULL);
     if (!dpy) {
         fprintf(stderr, "xref: cannot open display\n");
         return 1;
@@ -37,14 +105,13 @@ int main(void)
     snprintf(line1, sizeof line1, "Today's Date:  %d / %d / %d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
     snprintf(line2, sizeof line2, "Yeartally:  %d", tm.tm_yday + 1);
 
-    XSetWindowAttributes swa = {.background_pixel = BACKGROUND, .event_mask = ExposureMask | StructureNotifyMask};
-    Window win = XCreateWindow(dpy, RootWindow(dpy, scr), 0, 0, WIDTH, HEIGHT, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, CWBackPixel | CWEventMask, &swa);
+    XSetWindowAttributes swa = {.background_pixel = FACE, .event_mask = ExposureMask | StructureNotifyMask};
+    win = XCreateWindow(dpy, RootWindow(dpy, scr), 0, 0, WIDTH, HEIGHT, 0, CopyFromParent, InputOutput,
+                        CopyFromParent, CWBackPixel | CWEventMask, &swa);
 
     XSizeHints *size = XAllocSizeHints();
-    size->flags = PMinSize | PMaxSize;
-    size->min_width = size->max_width = WIDTH;
-    size->min_height = size->max_height = HEIGHT;
+    size->flags = PMinSize;
+    size->min_width = size->min_height = 1;
     XClassHint cls = {.res_name = "xref", .res_class = "Xref"};
     XTextProperty title;
     char *title_text = "Yeartally";
@@ -59,28 +126,32 @@ int main(void)
     Atom wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(dpy, win, &wm_delete, 1);
 
-    /* Map first: the font is opened while the server and the manager work. */
+    /* Map first: the fonts are opened while the server and the manager work. */
     XMapWindow(dpy, win);
     XFlush(dpy);
 
-    XftFont *font = XftFontOpenName(dpy, scr, FONT);
-    XftDraw *draw = XftDrawCreate(dpy, win, visual, cmap);
-    XftColor black;
+    gc = XCreateGC(dpy, win, 0, NULL);
+    XftFont *font = XftFontOpenName(dpy, scr, LABEL_FONT);
+    XftFont *bfont = XftFontOpenName(dpy, scr, BUTTON_FONT);
+    draw = XftDrawCreate(dpy, win, visual, cmap);
     XRenderColor rc = {0, 0, 0, 0xffff};
     XftColorAllocValue(dpy, visual, cmap, &rc, &black);
-    if (!font || !draw) {
-        fprintf(stderr, "xref: cannot open font %s\n", FONT);
+    if (!font || !bfont || !draw) {
+        fprintf(stderr, "xref: cannot open font %s\n", font ? BUTTON_FONT : LABEL_FONT);
         return 1;
     }
-    int baseline1 = MARGIN + font->ascent;
-    int baseline2 = baseline1 + font->height + 12;
+    const struct button buttons[] = {{48, 80, 75, 25, "Exit", 1, 1}, {136, 80, 75, 25, "About", 0, 0}};
 
     for (;;) {
         XEvent ev;
         XNextEvent(dpy, &ev);
         if (ev.type == Expose && ev.xexpose.count == 0) {
-            XftDrawStringUtf8(draw, &black, font, MARGIN, baseline1, (const FcChar8 *)line1, (int)strlen(line1));
-            XftDrawStringUtf8(draw, &black, font, MARGIN, baseline2, (const FcChar8 *)line2, (int)strlen(line2));
+            XftDrawStringUtf8(draw, &black, font, 8, 12 + font->ascent, (const FcChar8 *)line1,
+                              (int)strlen(line1));
+            XftDrawStringUtf8(draw, &black, font, 8, 41 + font->ascent, (const FcChar8 *)line2,
+                              (int)strlen(line2));
+            for (size_t i = 0; i < sizeof buttons / sizeof *buttons; i++)
+                draw_button(&buttons[i], bfont);
             XFlush(dpy);
         } else if (ev.type == ClientMessage && ev.xclient.message_type == wm_protocols &&
                    (Atom)ev.xclient.data.l[0] == wm_delete) {
@@ -89,7 +160,9 @@ int main(void)
     }
     XftColorFree(dpy, visual, cmap, &black);
     XftDrawDestroy(draw);
+    XftFontClose(dpy, bfont);
     XftFontClose(dpy, font);
+    XFreeGC(dpy, gc);
     XDestroyWindow(dpy, win);
     XCloseDisplay(dpy);
     return 0;

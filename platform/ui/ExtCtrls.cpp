@@ -37,20 +37,36 @@ const PropertyTable& TPanel::Properties() {
 
 TImage::TImage(TComponent* owner) : TControl(owner) {}
 
+const std::shared_ptr<const TBitmap>& TImage::Picture() const {
+    if (!pictureResource_.empty()) {
+        picture_ = LoadPicture(pictureResource_);
+        pictureResource_.clear();
+    }
+    return picture_;
+}
+
 void TImage::SetPicture(std::shared_ptr<const TBitmap> picture) {
     picture_ = std::move(picture);
+    pictureResource_.clear();
+    TextChanged();
+}
+
+void TImage::SetPictureResource(std::string name) {
+    picture_ = nullptr;
+    pictureResource_ = std::move(name);
     TextChanged();
 }
 
 TRect TImage::PictureRect() const {
-    if (!picture_ || picture_->Width <= 0 || picture_->Height <= 0) return {};
+    const auto& picture = Picture();
+    if (!picture || picture->Width <= 0 || picture->Height <= 0) return {};
     if (stretch_) return {0, 0, Width(), Height()};
     int x = 0, y = 0;
     if (center_) {
-        x = (Width() - picture_->Width) / 2;
-        y = (Height() - picture_->Height) / 2;
+        x = (Width() - picture->Width) / 2;
+        y = (Height() - picture->Height) / 2;
     }
-    return {x, y, x + picture_->Width, y + picture_->Height};
+    return {x, y, x + picture->Width, y + picture->Height};
 }
 
 std::unique_ptr<ControlPeer> TImage::MakePeer(Backend& backend, ControlPeer& parent) {
@@ -65,9 +81,10 @@ const PropertyTable& TImage::Properties() {
         t["Stretch"] = Setter<TImage>([](TImage& i, const PropertyValue& v) { i.SetStretch(v.Boolean()); });
         t["Center"] = Setter<TImage>([](TImage& i, const PropertyValue& v) { i.SetCenter(v.Boolean()); });
         t["Picture.Resource"] = Setter<TImage>([](TImage& i, const PropertyValue& v) {
-            auto picture = LoadPicture(v.String());
-            if (!picture) v.Fail("no picture resource '" + v.String() + "'");
-            i.SetPicture(std::move(picture));
+            // Decoded when first painted; that it is there is checked now.
+            if (Platform().PictureResource(v.String()).empty())
+                v.Fail("no picture resource '" + v.String() + "'");
+            i.SetPictureResource(v.String());
         });
         return t;
     }();

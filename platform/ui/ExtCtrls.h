@@ -56,8 +56,11 @@ public:
     static constexpr const char* kClassName = "TImage";
     explicit TImage(TComponent* owner);
 
-    const std::shared_ptr<const TBitmap>& Picture() const { return picture_; }
+    // A picture resource is decoded when first asked for (the About box's
+    // when it is first painted), not when the form is read.
+    const std::shared_ptr<const TBitmap>& Picture() const;
     void SetPicture(std::shared_ptr<const TBitmap> picture);
+    void SetPictureResource(std::string name);
     bool Stretch() const { return stretch_; }
     void SetStretch(bool v) { stretch_ = v; }
     bool Center() const { return center_; }
@@ -73,7 +76,8 @@ protected:
     std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
-    std::shared_ptr<const TBitmap> picture_;
+    mutable std::shared_ptr<const TBitmap> picture_;
+    mutable std::string pictureResource_;  // not decoded yet
     bool stretch_ = false;
     bool center_ = false;
 };

@@ -5,7 +5,9 @@
 #
 # Environment: YT_APP (the program, with any launcher words before it),
 # YT_WMREADY (the wmready tool), YT_ARTIFACTS (where failure screenshots go),
-# YT_FAKETIME_LIB (libfaketime of the program's architecture).
+# YT_FAKETIME_LIB (libfaketime of the program's architecture), YT_WM (the
+# window manager: openbox, the default, fluxbox or twm), YT_XWATCH (the
+# xwatch tool, for start_watch).
 #
 # Windows programs under Wine: YT_WINE (the Wine loader for the program's
 # architecture), YT_WINEARCH (win32 or win64), YT_WINESERVER and YT_WININFO
@@ -24,7 +26,7 @@ FAKETIME_LIB=${YT_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.s
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 TMP=$(mktemp -d)
-XVFB_PID="" WM_PID="" APP_PID="" WINE_STARTED=""
+XVFB_PID="" WM_PID="" APP_PID="" WINE_STARTED="" NEST_PID="" WATCH_PID=""
 BG_PIDS=()  # helpers a test runs beside the program, stopped on exit
 FAILURES=0 PASSES=0
 
@@ -41,7 +43,7 @@ cleanup() {
     "$YT_WINESERVER" -k 2>/dev/null || true
     "$YT_WINESERVER" -w 2>/dev/null || true
   fi
-  for p in "$WM_PID" "$XVFB_PID"; do
+  for p in "$WATCH_PID" "$WM_PID" "$NEST_PID" "$XVFB_PID"; do
     [ -n "$p" ] || continue
     kill "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
@@ -66,9 +68,66 @@ start_x() {
 }
 
 start_wm() {
-  openbox --config-file "$HERE/openbox-rc.xml" >"$TMP/openbox.log" 2>&1 &
+  local wm=${YT_WM:-openbox}
+  case $wm in
+    openbox) openbox --config-file "$HERE/openbox-rc.xml" >"$TMP/wm.log" 2>&1 & ;;
+    # Their own settings in a home of the test's, not the user's.
+    fluxbox|twm) mkdir -p "$TMP/home"; HOME="$TMP/home" "$wm" >"$TMP/wm.log" 2>&1 & ;;
+    *) echo "unknown window manager $wm" >&2; exit 1 ;;
+  esac
   WM_PID=$!
-  "$YT_WMREADY" 10 || { cat "$TMP/openbox.log" >&2; exit 1; }
+  # Only openbox answers a frame-extents request for a window it has not
+  # mapped; fluxbox is ready once it holds the root and names itself, twm
+  # (no EWMH) once it holds the root.
+  local how=()
+  case $wm in fluxbox) how=(--ewmh) ;; twm) how=(--redirect) ;; esac
+  "$YT_WMREADY" ${how[@]+"${how[@]}"} 10 || { cat "$TMP/wm.log" >&2; exit 1; }
+}
+
+# start_nested SCREEN...: a Xephyr server with one Xinerama monitor per
+# SCREEN (WxH, side by side), shown inside an Xvfb that holds them, with the
+# window manager on it. DISPLAY is the nested server's.
+start_nested() {
+  local w=0 h=0 s sw sh args=()
+  for s in "$@"; do
+    sw=${s%x*} sh=${s#*x}
+    w=$((w + sw)); ((sh > h)) && h=$sh
+    args+=(-screen "$s")
+  done
+  YT_NO_WM=1 start_x "$((w + 16))x$((h + 16))x24"
+  Xephyr -displayfd 4 +xinerama "${args[@]}" -nolisten tcp -noreset 4>"$TMP/nested" >"$TMP/xephyr.log" 2>&1 &
+  NEST_PID=$!
+  local i
+  for i in $(seq 200); do [ -s "$TMP/nested" ] && break; sleep 0.05; done
+  [ -s "$TMP/nested" ] || { cat "$TMP/xephyr.log" >&2; echo "Xephyr did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$TMP/nested")"
+  start_wm
+}
+
+# Listens on the root window for what the program shows other clients (see
+# xwatch): the lines go to $TMP/watch.log.
+start_watch() {
+  : "${YT_XWATCH:?YT_XWATCH names the xwatch tool}"
+  "$YT_XWATCH" listen >>"$TMP/watch.log" 2>&1 &  # appends: tests empty the log between cases
+  WATCH_PID=$!
+  wait_line '^ready$' 10 || { echo "xwatch did not start" >&2; exit 1; }
+}
+
+stop_watch() {
+  [ -n "$WATCH_PID" ] || return 0
+  kill "$WATCH_PID" 2>/dev/null || true
+  wait "$WATCH_PID" 2>/dev/null || true
+  WATCH_PID=""
+}
+
+# wait_line REGEX [TIMEOUT]: waits for a line of the watch log.
+wait_line() {
+  local deadline=$((SECONDS + ${2:-5}))
+  while ((SECONDS < deadline)); do
+    grep -Eq "$1" "$TMP/watch.log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # A Wine prefix of this script's own under $TMP, booted once and shared by
@@ -255,6 +314,7 @@ start_app_at_epoch() {
 # Waits until a given window is no longer viewable (unmapped or destroyed).
 wait_no_window_id() {
   local id=$1 timeout=${2:-5}
+  [ -n "$id" ] || return 0  # xwininfo -id "" would wait for a click
   local deadline=$((SECONDS + timeout))
   while ((SECONDS < deadline)); do
     xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0

@@ -164,11 +164,18 @@ TEST(AboutBox, ShowModalReturnsCancelAfterOk) {
     }
 }
 
+// What a launcher passed is the program's alone: a process it started would
+// otherwise end the launch's feedback a second time.
+TEST(Launch, StartupIdLeavesTheEnvironment) {
+    EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // The faked clock is read in UTC; the seam's instants are UTC too.
     setenv("TZ", "UTC0", 1);
     tzset();
+    setenv("DESKTOP_STARTUP_ID", "test_forms_x11_TIME0", 1);
     auto backend = std::make_unique<Observed>();
     observed = backend.get();
     UsePlatform(std::move(backend));

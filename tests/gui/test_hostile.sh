@@ -15,7 +15,7 @@ restart_x() {  # restart_x SIZE [no-wm]
 # --- No window manager: no frame, geometry from the description, About still modal.
 restart_x 1024x768x24 1
 start_app "2027-01-05 12:00:00"
-M=$(wait_window '^Yeartally$') || { echo "no main window without a window manager" >&2; exit 1; }
+M=$(wait_window '^Yeartally$') || { echo "no main window without a window manager" >&2; cat "$TMP/app.err" >&2; exit 1; }
 check "no WM: outer is the client, 262 x 142, centred" eq "$(outer_geometry "$M")" "381 313 262 142"
 xdotool mousemove 512 384   # without a window manager the keyboard follows the pointer
 key alt+a

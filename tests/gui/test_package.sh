@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package, unpacked into a scratch root, starts; both of its
-# windows carry the application icon, pixel for pixel the one .ico.
-# Needs YT_ICON (app/yeartally.ico) and YT_DEB (the package), or YT_CPACK and
-# YT_CPACK_CONFIG to make it.
+# windows carry the application icon, pixel for pixel the build's NETWMICON
+# (every size), or the one .ico where the build has none.
+# Needs YT_ICON (app/yeartally.ico), YT_NETWMICON (the build's netwmicon.bin,
+# if any) and YT_DEB (the package), or YT_CPACK and YT_CPACK_CONFIG to make it.
 source "$(dirname "$0")/lib.sh"
 : "${YT_ICON:?}"
 if [ -z "${YT_DEB:-}" ]; then
@@ -17,19 +18,23 @@ check "the package holds the program" test -x "$ROOT/usr/bin/yeartally"
 YT_APP=$ROOT/usr/bin/yeartally
 
 # The icon as _NET_WM_ICON writes it: width, height, then ARGB, row by row.
-expected=$(
-  echo 32; echo 32
-  convert "$YT_ICON" -depth 8 rgba:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' |
-    awk '{v[NR % 4] = $1} NR % 4 == 0 {printf "%.0f\n", v[0] * 16777216 + v[1] * 65536 + v[2] * 256 + v[3]}'
-)
-window_icon() { xprop -notype -len 65536 -id "$1" -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON | sed 's/^[^=]*=//' | tr -d ' ' | tr ',' '\n' | sed '/^$/d'; }
+if [ -s "${YT_NETWMICON:-}" ]; then
+  expected=$(od -An -v -tu4 --endian=little "$YT_NETWMICON" | tr -s ' ' '\n' | sed '/^$/d')
+else
+  expected=$(
+    echo 32; echo 32
+    convert "$YT_ICON" -depth 8 rgba:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' |
+      awk '{v[NR % 4] = $1} NR % 4 == 0 {printf "%.0f\n", v[0] * 16777216 + v[1] * 65536 + v[2] * 256 + v[3]}'
+  )
+fi
+window_icon() { xprop -notype -len 1048576 -id "$1" -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON | sed 's/^[^=]*=//' | tr -d ' ' | tr ',' '\n' | sed '/^$/d'; }
 
 same_icon() { [ -n "$1" ] && [ "$(window_icon "$1")" = "$expected" ]; }
 
 start_x 1024x768x24
 start_app "2027-01-05 12:00:00"
 M=$(wait_window '^Yeartally$') || { echo "the installed program shows no window" >&2; exit 1; }
-check "main window icon is the .ico" same_icon "$M"
+check "main window icon is the program's" same_icon "$M"
 check "with its pixmap in WM_HINTS too" bash -c "xprop -id $M WM_HINTS | grep -q 'bitmap id # to use for icon'"
 key alt+a
 A=$(wait_window '^About Yeartally v 1.0$' 5) || true

@@ -1,5 +1,5 @@
-// The X atoms the backend uses, interned together in one round trip on
-// first use and looked up by name: AtomOf(XAtom::NetWmName).
+// The X atoms the backend uses, interned together in one round trip and
+// looked up by name: AtomOf(XAtom::NetWmName).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -24,13 +24,22 @@ namespace vcl::fltk {
     X(NetRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS")      \
     X(NetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")          \
     X(NetWmIcon, "_NET_WM_ICON")                                 \
-    X(NetActiveWindow, "_NET_ACTIVE_WINDOW")
+    X(NetActiveWindow, "_NET_ACTIVE_WINDOW")                     \
+    X(NetStartupId, "_NET_STARTUP_ID")                           \
+    X(NetStartupInfoBegin, "_NET_STARTUP_INFO_BEGIN")            \
+    X(NetStartupInfo, "_NET_STARTUP_INFO")
 
 enum class XAtom {
 #define YT_ATOM_ENUM(name, text) name,
     YT_X_ATOMS(YT_ATOM_ENUM)
 #undef YT_ATOM_ENUM
 };
+
+// Interns the backend's atoms and every one that FLTK's fl_open_display
+// asks for, in one round trip. Call before fl_open_display: Xlib keeps
+// interned atoms per display, so FLTK's one-at-a-time calls then cost no
+// round trip each (about 40 fewer before the first painting).
+void InternAtoms(Display* d);
 
 // The atom on the display FLTK opened.
 ::Atom AtomOf(XAtom name);

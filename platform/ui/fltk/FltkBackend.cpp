@@ -13,13 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Atoms.h"
 #include "Dialogs.h"
+#include "FontFallback.h"
 #include "ExtCtrls.h"
 #include "FormPeer.h"
 #include "Fonts.h"
 #include "Forms.h"
 #include "Peers.h"
 #include "Resources.h"
+#include "StartupNotify.h"
 
 namespace vcl {
 namespace fltk {
@@ -44,6 +47,8 @@ int LostDisplay(Display*) {
 // A request about a window the window manager already destroyed, say:
 // worth a line, not the end of the program.
 int ProtocolError(Display* d, XErrorEvent* e) {
+    // What FLTK still asks about a window another client destroyed is moot.
+    if (FormPeer::Gone(e->resourceid)) return 0;
     char text[256] = {};
     XGetErrorText(d, e->error_code, text, sizeof text - 1);
     std::fprintf(stderr, "%s: X error: %s (request %d.%d, resource 0x%lx)\n", program_invocation_short_name,
@@ -67,6 +72,17 @@ void FltkBackend::Open() {
                                               : std::string("cannot open display: DISPLAY is not set");
         throw Exception(std::string(program_invocation_short_name) + ": " + why);
     }
+    Startup().TakeFromEnvironment();
+    // Text nobody can read is no use: better to say so at once, before any
+    // window, than to show boxes or symbols.
+    for (bool bold : {false, true})
+        if (!AnyUsableFont(bold)) {
+            XCloseDisplay(d);
+            std::fprintf(stderr, "%s: no usable font: %s\n", program_invocation_short_name,
+                         NoFontReason(bold).c_str());
+            std::exit(1);
+        }
+    InternAtoms(d);
     // FLTK warns that it has no input method (see NoInputMethod.cpp).
     auto warning = Fl::warning;
     Fl::warning = IgnoreWarning;
@@ -78,6 +94,7 @@ void FltkBackend::Open() {
     std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(LostDisplay);
     XSetErrorHandler(ProtocolError);
+    Fl::add_system_handler(FormPeer::SystemEvent, nullptr);
     ppi_ = 96;
     if (const char* dpi = XGetDefault(d, "Xft", "dpi")) {
         const double v = std::atof(dpi);

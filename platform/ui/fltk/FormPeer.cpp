@@ -5,11 +5,15 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "A11yHook.h"
+#include "Atoms.h"
 #include "Forms.h"
 #include "FormWidget.h"
+#include "Monitors.h"
+#include "StartupNotify.h"
 #include "WindowManager.h"
 
 namespace vcl::fltk {
@@ -21,6 +25,30 @@ std::vector<FormPeer*>& ModalStack() {
     return stack;
 }
 
+// Forms whose X window exists. Never destroyed: forms outlive statics.
+std::vector<FormPeer*>& Shown() {
+    static auto* shown = new std::vector<FormPeer*>;
+    return *shown;
+}
+
+void Forget(FormPeer* peer) {
+    auto& shown = Shown();
+    shown.erase(std::remove(shown.begin(), shown.end(), peer), shown.end());
+}
+
+// X windows of ours that another client destroyed.
+std::set<unsigned long>& GoneWindows() {
+    static auto* gone = new std::set<unsigned long>;
+    return *gone;
+}
+
+// Whether the window manager answers a frame-extents request for a window
+// it has not mapped yet: unknown until the first showing. The last frame it
+// gave stands in for the next window's until that one's is known.
+enum class FrameAnswers { unknown, yes, no };
+FrameAnswers frameAnswers = FrameAnswers::unknown;
+Frame lastFrame;
+
 }  // namespace
 
 FormPeer::FormPeer(TForm& form, FormPeer* owner)
@@ -30,6 +58,7 @@ FormPeer::FormPeer(TForm& form, FormPeer* owner)
 
 FormPeer::~FormPeer() {
     SetModalFor(nullptr);
+    Forget(this);
     window_->hide();
     delete window_;
 }
@@ -76,6 +105,7 @@ void FormPeer::Show() {
 }
 
 void FormPeer::Hide() {
+    Forget(this);
     window_->hide();
     AccessibilityShownChanged();
     // With no window manager to do it, the focus goes back to the owner.
@@ -116,28 +146,110 @@ void FormPeer::Realize() {
     SetHints(xid);
     SetSizeHints(xid, 0, 0, cw, ch, sizeable);
     const bool wm = WindowManagerRunning();
-    const Frame f = wm ? RequestFrameExtents(xid) : Frame{};
-    form_.SetFrame(f.left, f.top, f.right, f.bottom);
-    cw = std::max(1, form_.ClientWidth());
-    ch = std::max(1, form_.ClientHeight());
-    const int outerW = cw + f.left + f.right, outerH = ch + f.top + f.bottom;
-
-    const TPoint outer = form_.PlaceIn(screen, outerW, outerH);
-    const int x = outer.X + f.left, y = outer.Y + f.top;
-    XMoveResizeWindow(d, xid, x, y, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
-    SetSizeHints(xid, x, y, cw, ch, sizeable);
-    form_.TControl::SetBounds(outer.X, outer.Y, outerW, outerH);
-
-    window_->Place(x, y, cw, ch);
+    Frame f;
+    bool known = true;
+    if (wm) {
+        // A manager that answers for a window it has not mapped does so in
+        // milliseconds; one that does not (fluxbox) answers once it has
+        // mapped the window, and is not waited for again.
+        const int wait = frameAnswers == FrameAnswers::no ? 0 : frameAnswers == FrameAnswers::yes ? 250 : 100;
+        known = RequestFrameExtents(xid, wait, f);
+        if (frameAnswers == FrameAnswers::unknown) frameAnswers = known ? FrameAnswers::yes : FrameAnswers::no;
+        if (!known) f = lastFrame;
+    }
+    if (known) lastFrame = f;
+    // A manager that starts after the program, or names itself late, may
+    // still frame the window: its word on the frame is taken when it comes.
+    frameUnknown_ = !known || !wm;
+    reparented_ = false;
+    area_ = form_.Position() == poScreenCenter ? PlacementArea(d, fl_screen) : screen;
     Fl_X::set_xid(window_, xid);
+    Place(f);
     window_->MakeVisible();
     window_->redraw();
+    Startup().Tag(d, xid);
+    Shown().push_back(this);
     XMapWindow(d, xid);
-    // No window manager gives a new window the focus: take it, as the user
-    // opened this window to use it. Without one the map is immediate, so
-    // the window is viewable when the server gets this.
-    if (!wm) XSetInputFocus(d, xid, RevertToParent, CurrentTime);
     XFlush(d);
+}
+
+void FormPeer::Place(const Frame& f) {
+    const ::Window xid = fl_xid(window_);
+    const bool sizeable = form_.BorderStyle() == bsSizeable;
+    form_.SetFrame(f.left, f.top, f.right, f.bottom);
+    const int cw = std::max(1, form_.ClientWidth()), ch = std::max(1, form_.ClientHeight());
+    const int outerW = cw + f.left + f.right, outerH = ch + f.top + f.bottom;
+    const TPoint outer = form_.PlaceIn(area_, outerW, outerH);
+    const int x = outer.X + f.left, y = outer.Y + f.top;
+    XMoveResizeWindow(fl_display, xid, x, y, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
+    SetSizeHints(xid, x, y, cw, ch, sizeable);
+    form_.TControl::SetBounds(outer.X, outer.Y, outerW, outerH);
+    window_->Place(x, y, cw, ch);
+}
+
+FormPeer* FormPeer::Of(::Window xid) {
+    for (FormPeer* p : Shown())
+        if (ShownXid(p) == xid) return p;
+    return nullptr;
+}
+
+bool FormPeer::Gone(unsigned long xid) { return GoneWindows().count(xid) != 0; }
+
+void FormPeer::Mapped() {
+    // No window manager gives a new window the focus: take it, as the user
+    // opened this window to use it; only once it is viewable, and not where
+    // a manager (one that knows no EWMH, say) framed it.
+    if (!reparented_ && !WindowManagerRunning())
+        XSetInputFocus(fl_display, fl_xid(window_), RevertToParent, CurrentTime);
+}
+
+void FormPeer::FrameExtentsChanged() {
+    Frame f;
+    if (!frameUnknown_ || !ReadFrameExtents(fl_xid(window_), f)) return;
+    frameUnknown_ = false;
+    lastFrame = f;
+    Place(f);
+    XFlush(fl_display);
+}
+
+// Another client destroyed the window: as good as a close, and FLTK must
+// not bring back a window of its own for it.
+void FormPeer::Destroyed() {
+    GoneWindows().insert(fl_xid(window_));
+    Forget(this);
+    window_->hide();
+    try {
+        form_.Close();
+    } catch (...) {
+        Application->HandleException();
+    }
+}
+
+int FormPeer::SystemEvent(void* event, void*) {
+    const XEvent& e = *static_cast<const XEvent*>(event);
+    switch (e.type) {
+    case ReparentNotify:
+        if (FormPeer* p = Of(e.xreparent.window)) p->reparented_ = true;
+        break;
+    case MapNotify:
+        if (e.xmap.event == e.xmap.window)
+            if (FormPeer* p = Of(e.xmap.window)) p->Mapped();
+        break;
+    case PropertyNotify:
+        if (e.xproperty.atom == AtomOf(XAtom::NetFrameExtents))
+            if (FormPeer* p = Of(e.xproperty.window)) p->FrameExtentsChanged();
+        break;
+    case DestroyNotify:
+        if (e.xdestroywindow.event == e.xdestroywindow.window)
+            if (FormPeer* p = Of(e.xdestroywindow.window)) {
+                p->Destroyed();
+                return 1;  // FLTK's own handling would revive the window
+            }
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 }  // namespace vcl::fltk

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Backend.h"
+#include "Graphics.h"
 #include "Peers.h"
+#include "WindowManager.h"
 
 namespace vcl::fltk {
 
@@ -33,8 +35,21 @@ public:
 
     // Brings the innermost modal window forward.
     static void ActivateTopModal();
+    // What the forms' X windows learn from the server before FLTK sees it
+    // (an Fl::add_system_handler).
+    static int SystemEvent(void* event, void* data);
+    // Whether the X window was one of ours that another client destroyed.
+    static bool Gone(unsigned long xid);
 
 private:
+    // The peer of a shown form's X window, or null.
+    static FormPeer* Of(::Window xid);
+    // Places the window for a frame `f`: its outer rectangle by the form's
+    // rule in the area it is shown on.
+    void Place(const Frame& f);
+    void Mapped();
+    void FrameExtentsChanged();
+    void Destroyed();
     // Creates and maps the X window, centred or at its design place.
     void Realize();
     // Everything the window manager reads but the place and size.
@@ -47,6 +62,9 @@ private:
     FormWidget* window_;
     TForm* modalFor_ = nullptr;
     std::string caption_;  // FLTK keeps the pointer
+    TRect area_;                // the screen, or the monitor it is centred on
+    bool reparented_ = false;   // a window manager framed it
+    bool frameUnknown_ = false;  // mapped before the manager told its frame
 };
 
 }  // namespace vcl::fltk

@@ -11,6 +11,7 @@
 #include "Peers.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
+#include "StartupNotify.h"
 
 namespace vcl::fltk {
 namespace {
@@ -64,6 +65,8 @@ void FormWidget::draw() {
     fl_color(ColorOf(form_.Color()));
     fl_rectf(0, 0, w(), h());
     draw_children();
+    // The program's first window on screen ends the launcher's feedback.
+    Startup().Complete(fl_display);
     AccessibilityPainted();
 }
 

@@ -53,12 +53,27 @@ bool WindowManagerRunning() {
     return running;
 }
 
-Frame RequestFrameExtents(::Window xid) {
-    Frame f;
+bool ReadFrameExtents(::Window xid, Frame& f) {
+    ::Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(fl_display, xid, AtomOf(XAtom::NetFrameExtents), 0, 4, False,
+                                       XA_CARDINAL, &type, &format, &n, &after, &data) == Success && data &&
+                    n == 4 && format == 32;
+    if (ok) {
+        const long* v = reinterpret_cast<const long*>(data);
+        f = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+    }
+    if (data) XFree(data);
+    return ok;
+}
+
+bool RequestFrameExtents(::Window xid, int waitMs, Frame& f) {
     SendToRoot(xid, XAtom::NetRequestFrameExtents, 0, 0);
     XFlush(fl_display);
-    // Wait briefly for the answer; other events stay queued for FLTK.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    // Wait for the answer; other events stay queued for FLTK.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     struct Match { ::Window w; ::Atom a; };
     Match m{xid, AtomOf(XAtom::NetFrameExtents)};
     auto pred = [](Display*, XEvent* ev, XPointer arg) -> Bool {
@@ -75,17 +90,7 @@ Frame RequestFrameExtents(::Window xid) {
         if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
         XEventsQueued(fl_display, QueuedAfterReading);
     }
-    ::Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, xid, m.a, 0, 4, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &data) == Success && data && n == 4 && format == 32) {
-        const long* v = reinterpret_cast<const long*>(data);
-        f = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
-    }
-    if (data) XFree(data);
-    return f;
+    return ReadFrameExtents(xid, f);
 }
 
 void SetNames(::Window xid, const std::string& title) {

@@ -19,8 +19,10 @@ struct Frame {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 // Asks the window manager for the frame it will put around the unmapped
-// window, and waits briefly for the answer; no frame when none comes.
-Frame RequestFrameExtents(::Window xid);
+// window, and waits up to `waitMs` for the answer. Whether it came.
+bool RequestFrameExtents(::Window xid, int waitMs, Frame& f);
+// The frame the window manager says the window has, if it said.
+bool ReadFrameExtents(::Window xid, Frame& f);
 
 // The title, as EWMH (UTF-8) and ICCCM names of the window and its icon.
 void SetNames(::Window xid, const std::string& title);
