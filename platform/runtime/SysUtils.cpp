@@ -36,7 +36,7 @@ void FailEncode() { throw EConvertError(kDateEncodeError); }
 
 bool ClockReplaced() { return static_cast<bool>(Clock()); }
 
-::timespec ReadClock() { return Clock() ? Clock()() : SystemClock(); }
+Instant ReadClock() { return Clock() ? Clock()() : SystemClock(); }
 
 }  // namespace detail
 
