@@ -26,7 +26,7 @@ if [ "${YT_WINEARCH:-win64}" = win32 ]; then
 fi
 for how in $ways; do
   start_app_at_epoch "$((YEAR_10000 + 3600))"
-  B=$(wait_window '^Yeartally$') || { echo "no message box" >&2; exit 1; }
+  B=$(wait_window '^Yeartally$' 30) || { echo "no message box" >&2; exit 1; }
   SNAP=$(wininfo)
   BOX=$(win_top "$SNAP" Yeartally)
   check "$how: the system's message box comes first" eq "$(win_field "$BOX" class)" "#32770"

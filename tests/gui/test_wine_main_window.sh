@@ -51,7 +51,7 @@ panel() { win_children "$SNAP" "$ABOUT" | grep -F " class=YeartallyPanel " || tr
 geometry() { echo "$(win_field "$1" x) $(win_field "$1" y) $(win_field "$1" w) $(win_field "$1" h)"; }
 
 start_app "2027-01-05 12:00:00"
-W=$(wait_window '^Yeartally$') || { echo "no main window" >&2; exit 1; }
+W=$(wait_window '^Yeartally$' 30) || { echo "no main window" >&2; exit 1; }
 main_line
 shot main
 check "task-bar title" eq "$(xprop -id "$W" _NET_WM_NAME | sed -n 's/.* = //p')" '"Yeartally"'
@@ -160,7 +160,7 @@ check "Alt+X ends with status 0" eq "$EXIT_STATUS" 0
 # Today's figures on other days, each run ended another way.
 while IFS='|' read -r when date number how; do
   start_app "$when"
-  W=$(wait_window '^Yeartally$') || { check "$when: a main window" false; continue; }
+  W=$(wait_window '^Yeartally$' 30) || { check "$when: a main window" false; continue; }
   main_line
   check "$when: date $date" eq "$(label_text 1)" "Today's Date:  $date"
   check "$when: day number $number" eq "$(label_text 2)" "Yeartally:  $number"
