@@ -5,7 +5,9 @@
 #
 # Environment: YT_APP (the program, with any launcher words before it),
 # YT_WMREADY (the wmready tool), YT_ARTIFACTS (where failure screenshots go),
-# YT_FAKETIME_LIB (libfaketime of the program's architecture).
+# YT_FAKETIME_LIB (libfaketime of the program's architecture), YT_CLOCK_LIB
+# (if set, used instead: the fixture's own clock library for 32-bit Wine,
+# which moves the wall clock by YT_CLOCK_OFFSET seconds).
 #
 # Windows programs under Wine: YT_WINE (the Wine loader for the program's
 # architecture), YT_WINEARCH (win32 or win64), YT_WINESERVER and YT_WININFO
@@ -126,11 +128,23 @@ start_app() {
 # launch [FAKETIME value]: the program, its clock faked when a value is given.
 launch() {
   local envs=()
-  if [ -n "${1:-}" ]; then
+  if [ -n "${1:-}" ] && [ -n "${YT_CLOCK_LIB:-}" ]; then
+    envs=(LD_PRELOAD="$YT_CLOCK_LIB" YT_CLOCK_OFFSET="$(clock_offset "$1")")
+  elif [ -n "${1:-}" ]; then
     envs=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="$1" NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
   fi
   env ${envs[@]+"${envs[@]}"} $YT_APP >"$TMP/app.out" 2>"$TMP/app.err" &
   APP_PID=$!
+}
+
+# clock_offset FAKETIME-value: the same clock as seconds from now, for
+# YT_CLOCK_LIB: "@date-time" (in the local time zone) or "+seconds".
+clock_offset() {
+  case $1 in
+    @*) echo $(($(date -d "${1#@}" +%s) - $(date +%s))) ;;
+    +*) echo "${1#+}" ;;
+    *) echo "clock_offset: cannot read '$1'" >&2; return 1 ;;
+  esac
 }
 
 # The id of the program's visible window whose title matches, waiting for it.
