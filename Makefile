@@ -14,6 +14,9 @@ SANITIZE ?= $(if $(filter true,$(CI)),1,0)
 # execute i386 code.
 WIN32_BUILD ?= $(BUILD)-win32
 WIN64_BUILD ?= $(BUILD)-win64
+# What ships: optimised and stripped. Debug or RelWithDebInfo keep the
+# debugging information.
+WINDOWS_BUILD_TYPE ?= Release
 
 .PHONY: run test build deps bench windows windows64 test-windows
 
@@ -40,11 +43,13 @@ test-windows: windows
 	fi
 
 windows: deps
-	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake $(CMAKE_FLAGS)
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
+	  -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) $(CMAKE_FLAGS)
 	cmake --build $(WIN32_BUILD) -j$(JOBS)
 
 windows64: deps
-	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake $(CMAKE_FLAGS)
+	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+	  -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) $(CMAKE_FLAGS)
 	cmake --build $(WIN64_BUILD) -j$(JOBS)
 
 build: deps
