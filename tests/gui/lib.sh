@@ -80,15 +80,39 @@ start_wine() {
   t0=$(date +%s.%N)
   WINE_STARTED=1
   "$YT_WINE" wineboot -i >"$TMP/wineboot.log" 2>&1 || { cat "$TMP/wineboot.log" >&2; echo "wineboot failed" >&2; exit 1; }
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  for f in "${YT_WINE_FONTS:-/usr/share/wine/fonts}"/*; do
-    [ -e "$f" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || continue
-    ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
-  done
+  link_wine_fonts "${YT_WINE_FONTS:-/usr/share/wine/fonts}"
   # The first window of a prefix starts its desktop process: do it now.
   wininfo >/dev/null
   t1=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "# wine prefix booted in %.1f s\n", b - a }'
+}
+
+# link_wine_fonts DIR: the fonts of DIR in the prefix's Fonts folder, for the
+# processes started from now on. A missing or empty DIR links none.
+link_wine_fonts() {
+  local f
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  for f in "$1"/*; do
+    [ -e "$f" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || continue
+    ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
+}
+
+# wine_restart: stops every process of the prefix and its server, and starts
+# the desktop again; what each process reads at its start (the screen's
+# density, the fonts) is read afresh.
+wine_restart() {
+  "$YT_WINESERVER" -k 2>/dev/null || true
+  "$YT_WINESERVER" -w 2>/dev/null || true
+  wininfo >/dev/null
+}
+
+# wine_dpi N: the prefix's screen at N pixels per inch (LogPixels), as a
+# Windows user sets it; the prefix is restarted to take it.
+wine_dpi() {
+  "$YT_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    { echo "wine_dpi: cannot set LogPixels" >&2; return 1; }
+  wine_restart
 }
 
 # The program's windows as Windows sees them, one line each (see wininfo).
