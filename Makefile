@@ -1,4 +1,7 @@
-# The README's two commands. Each installs what is missing, then builds.
+# The README's two commands. Each installs what is missing of its profile
+# (scripts/install-deps), then builds. The terminal gets a line per step;
+# what apt and the build print goes to logs under the build folder, and
+# their end is shown when a step fails.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -18,48 +21,70 @@ WIN64_BUILD ?= $(BUILD)-win64
 # debugging information.
 WINDOWS_BUILD_TYPE ?= Release
 
-.PHONY: run test build deps bench windows windows64 test-windows
+QUIETLY = scripts/quietly
+DEPS = YT_DEPS_LOG=$(BUILD)/logs/install-deps.log scripts/install-deps
+CTEST = ctest --output-on-failure --no-tests=error -j$(JOBS)
+# The Wine tests one at a time: two prefixes booting at once on a small
+# machine starve each other past the fixture's waits.
+CTEST_WINE = ctest --output-on-failure --no-tests=error
+
+# configure DIR [FLAGS...], build DIR [TARGET]: one step each, logged in DIR/logs.
+configure = @$(QUIETLY) $(1)/logs/configure.log "configure $(1)" cmake -S . -B $(1) $(CMAKE_FLAGS) $(2)
+build_in = @$(QUIETLY) $(1)/logs/build.log "build $(1)$(if $(2), ($(2)))" cmake --build $(1) -j$(JOBS) $(if $(2),--target $(2))
+
+.PHONY: run build test build-all test-windows windows windows64 deps bench
 
 run: build
 	./$(BUILD)/yeartally
 
-test: build
+# The program and the files installed with it: no tests, no benchmarks.
+build:
+	@$(DEPS) run
+	$(call configure,$(BUILD))
+	$(call build_in,$(BUILD),program)
+
+test: build-all
 ifeq ($(SANITIZE),1)
-	cmake -S . -B $(BUILD)-sanitize $(CMAKE_FLAGS) -DYT_SANITIZE=ON -DYT_BENCH=OFF
-	cmake --build $(BUILD)-sanitize -j$(JOBS)
-	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
+	$(call configure,$(BUILD)-sanitize,-DYT_SANITIZE=ON -DYT_BENCH=OFF)
+	$(call build_in,$(BUILD)-sanitize)
+	$(CTEST) --test-dir $(BUILD)-sanitize
 endif
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	$(CTEST) --test-dir $(BUILD)
 	@$(MAKE) --no-print-directory test-windows
+
+# Everything, tests and benchmarks included, with what the tests and the
+# Windows half of them need.
+build-all:
+	@$(DEPS) test windows
+	$(call configure,$(BUILD))
+	$(call build_in,$(BUILD))
 
 # The 32-bit build's checks, and its program under Wine; where Wine cannot
 # run it here, the 64-bit build's program instead.
 test-windows: windows
-	ctest --test-dir $(WIN32_BUILD) --output-on-failure -j$(JOBS)
+	$(CTEST_WINE) --test-dir $(WIN32_BUILD)
 	@if [ "$$(cat $(WIN32_BUILD)/wine-runs-this-build)" != ON ]; then \
 	  echo "make: Wine cannot run i386 code on this host; the Wine tests run on the 64-bit build"; \
 	  $(MAKE) --no-print-directory windows64 && \
-	  ctest --test-dir $(WIN64_BUILD) --output-on-failure -j$(JOBS); \
+	  $(CTEST_WINE) --test-dir $(WIN64_BUILD); \
 	fi
 
-windows: deps
-	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-	  -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) $(CMAKE_FLAGS)
-	cmake --build $(WIN32_BUILD) -j$(JOBS)
+windows:
+	@$(DEPS) windows
+	$(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE))
+	$(call build_in,$(WIN32_BUILD))
 
-windows64: deps
-	cmake -S . -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-	  -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) $(CMAKE_FLAGS)
-	cmake --build $(WIN64_BUILD) -j$(JOBS)
-
-build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j$(JOBS)
+windows64:
+	@$(DEPS) windows
+	$(call configure,$(WIN64_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE))
+	$(call build_in,$(WIN64_BUILD))
 
 deps:
-	@scripts/install-deps
+	@$(DEPS)
 
-bench: build
+bench:
+	@$(DEPS) run bench
+	$(call configure,$(BUILD))
+	$(call build_in,$(BUILD))
 	./$(BUILD)/bench/bench_reckoning
-	@scripts/install-deps $$(sed 's/#.*//' bench/startup/packages)
-	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup $(wildcard $(BUILD)/yeartally)
+	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup $(BUILD)/yeartally

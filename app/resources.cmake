@@ -6,23 +6,28 @@
 #
 #   yt_add_resources(<target>)  the one call for the executable: the Linux or
 #       the Win32 form below, whichever the build is for.
-#   yt_add_linux_resources(<target>)  compiles MAINICON, ABOUTPICTURE and
-#       VERSIONINFO into <target> (an executable) for res::Find, and links
-#       yt_maker and yt_resources.
+#   yt_add_linux_resources(<target>)  compiles MAINICON, NETWMICON,
+#       ABOUTPICTURE and VERSIONINFO into <target> (an executable) for
+#       res::Find, and links yt_maker and yt_resources.
 #   yt_add_win32_resources(<target>)  adds the generated yeartally.rc to
 #       <target>, and links yt_maker; the project must have enabled the RC
 #       language.
 #   yt_maker               INTERFACE library: include dir of yt_maker.h
 #                          (YT_MAKER_NAME, YT_MAKER_EMAIL string macros).
 #   yt_app_resources       OBJECT library behind yt_add_linux_resources.
-#   yt_icon_png            builds YT_ICON_PNG_FILE (part of ALL).
+#   yt_desktop_files       builds the desktop icons and the package's documents
+#                          (part of ALL).
 #   redraw-art             not built by default: rebuilds app/art's drawing
 #                          programs and rewrites the committed .ico and .bmp.
 #
 # and these variables (absolute paths):
 #   YT_ICON_FILE, YT_ABOUT_PICTURE_FILE        the committed art
 #   YT_RC_FILE, YT_VERSIONINFO_FILE, YT_DESKTOP_FILE, YT_METAINFO_FILE,
-#   YT_ICON_PNG_FILE, YT_MAKER_HEADER_DIR      generated into the build tree
+#   YT_MAKER_HEADER_DIR                         generated into the build tree
+#   YT_ICON_DIR            the desktop icons, drawn at build time by draw_icon:
+#                          yeartally-<n>.png for each n of YT_DESKTOP_ICON_SIZES,
+#                          yeartally.svg, and netwmicon.bin (NETWMICON)
+#   YT_COPYRIGHT_FILE, YT_CHANGELOG_FILE        the package's documents
 #
 # The embedded VERSIONINFO is ASCII text, LF line ends, one item a line:
 #   [VS_FIXEDFILEINFO]          FileVersion=, ProductVersion= (a.b.c.d),
@@ -31,6 +36,11 @@
 #   [StringFileInfo 040904E4]   Key=Value for each string in the record's order;
 #                               a value runs to the end of its line
 #   [VarFileInfo]               Translation=<language> <code page>
+#
+# NETWMICON is the window icon in _NET_WM_ICON's layout, sizes 16, 24, 32, 48,
+# 64 and 128 in that order: for each, uint32 width, uint32 height, then
+# width * height uint32 0xAARRGGBB pixels (not premultiplied), top row first,
+# all little-endian.
 include_guard(GLOBAL)
 
 include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
@@ -46,8 +56,11 @@ set(YT_RC_FILE ${_yt_out}/yeartally.rc)
 set(YT_VERSIONINFO_FILE ${_yt_out}/versioninfo.txt)
 set(YT_DESKTOP_FILE ${_yt_out}/${YT_APP_ID}.desktop)
 set(YT_METAINFO_FILE ${_yt_out}/${YT_APP_ID}.metainfo.xml)
-set(YT_ICON_PNG_FILE ${_yt_out}/${YT_EXECUTABLE}.png)
 set(YT_MAKER_HEADER_DIR ${_yt_out}/include)
+set(YT_DESKTOP_ICON_SIZES 16 24 32 48 64 128 256)
+set(YT_ICON_DIR ${_yt_out}/icons)
+set(YT_COPYRIGHT_FILE ${_yt_out}/doc/copyright)
+set(YT_CHANGELOG_FILE ${_yt_out}/doc/changelog.gz)
 
 # Every value must survive each format it lands in, so the settings are held
 # to plain printable ASCII on one line, as the program's own texts are.
@@ -59,12 +72,49 @@ endfunction()
 foreach(key IN LISTS YT_VERSION_KEYS)
   _yt_require_plain("Version string ${key}" "${YT_VERSION_${key}}")
 endforeach()
-foreach(var YT_MAKER_NAME YT_MAKER_EMAIL YT_TERMS YT_PROJECT_LICENSE YT_SUMMARY YT_DESCRIPTION)
+foreach(var YT_MAKER_NAME YT_MAKER_EMAIL YT_TERMS YT_PROJECT_LICENSE YT_SUMMARY YT_DESCRIPTION
+            YT_APP_ID YT_HOMEPAGE YT_RELEASE_NOTES)
   _yt_require_plain("${var}" "${${var}}")
 endforeach()
 if(NOT YT_MAKER_EMAIL MATCHES "^[^@ ]+@[^@ ]+\\.[^@ ]+$")
   message(FATAL_ERROR "YT_MAKER_EMAIL \"${YT_MAKER_EMAIL}\" is not an e-mail address")
 endif()
+# A desktop file id and an AppStream id at once: reverse-DNS, at least two
+# parts, none starting with a digit.
+if(NOT YT_APP_ID MATCHES "^[A-Za-z_][A-Za-z0-9_-]*(\\.[A-Za-z_][A-Za-z0-9_-]*)+$")
+  message(FATAL_ERROR "YT_APP_ID \"${YT_APP_ID}\" is not a reverse-DNS id such as org.example.Yeartally")
+endif()
+if(NOT YT_HOMEPAGE MATCHES "^https?://[^ ]+$")
+  message(FATAL_ERROR "YT_HOMEPAGE \"${YT_HOMEPAGE}\" is not an http(s) URL")
+endif()
+
+# _yt_wrap(<out> <text> [<width>]): the text's words in lines of at most
+# <width> (72) characters, joined by newlines.
+function(_yt_wrap out text)
+  set(width 72)
+  if(ARGC GREATER 2)
+    set(width ${ARGV2})
+  endif()
+  string(ASCII 31 sep)
+  string(REPLACE ";" "${sep}" text "${text}")  # a ';' would split the list
+  string(REGEX MATCHALL "[^ ]+" words "${text}")
+  set(result "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" n)
+    if(line STREQUAL "")
+      set(line "${word}")
+    elseif(n GREATER width)
+      string(APPEND result "${line}\n")
+      set(line "${word}")
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  string(APPEND result "${line}")
+  string(REPLACE "${sep}" ";" result "${result}")
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
 
 function(_yt_escape_rc out value)     # string literal of a resource script
   string(REPLACE "\\" "\\\\" value "${value}")
@@ -115,20 +165,63 @@ configure_file(${_yt_templates}/yt_maker.h.in ${YT_MAKER_HEADER_DIR}/yt_maker.h 
 add_library(yt_maker INTERFACE)
 target_include_directories(yt_maker INTERFACE ${YT_MAKER_HEADER_DIR})
 
-# Desktop entry and AppStream metainfo. The entry's Comment is the record's
-# FileDescription.
-string(REPLACE "\\" "\\\\" YT_DESKTOP_NAME "${YT_APP_NAME}")
-string(REPLACE "\\" "\\\\" YT_DESKTOP_COMMENT "${YT_VERSION_FileDescription}")
+# Desktop entry and AppStream metainfo. The entry's Comment is the summary;
+# the version record's FileDescription stays what Windows shows.
+function(_yt_escape_desktop out value)  # a string value of the entry
+  string(REPLACE "\\" "\\\\" value "${value}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+_yt_escape_desktop(YT_DESKTOP_NAME "${YT_APP_NAME}")
+_yt_escape_desktop(YT_DESKTOP_COMMENT "${YT_SUMMARY}")
+set(YT_DESKTOP_KEYWORDS "")
+foreach(word IN LISTS YT_KEYWORDS)  # each ended by ';', which within one is escaped
+  _yt_escape_desktop(word "${word}")
+  string(REPLACE ";" "\\;" word "${word}")
+  string(APPEND YT_DESKTOP_KEYWORDS "${word};")
+endforeach()
 configure_file(${_yt_templates}/yeartally.desktop.in ${YT_DESKTOP_FILE} @ONLY NEWLINE_STYLE UNIX)
 _yt_escape_xml(YT_XML_NAME "${YT_APP_NAME}")
-foreach(var PROJECT_LICENSE SUMMARY DESCRIPTION MAKER_NAME MAKER_EMAIL)
+foreach(var PROJECT_LICENSE SUMMARY DESCRIPTION MAKER_NAME MAKER_EMAIL HOMEPAGE RELEASE_NOTES)
   _yt_escape_xml(YT_XML_${var} "${YT_${var}}")
 endforeach()
 configure_file(${_yt_templates}/yeartally.metainfo.xml.in ${YT_METAINFO_FILE} @ONLY NEWLINE_STYLE UNIX)
 
+# The package's documents: a machine-readable copyright file from the maker
+# and their terms, and the release history as a Debian changelog.
+string(SUBSTRING "${YT_RELEASE_DATE}" 0 4 YT_RELEASE_YEAR)
+_yt_wrap(_yt_terms "${YT_TERMS}" 78)
+string(REPLACE "\n" "\n " YT_COPYRIGHT_TERMS " ${_yt_terms}")
+configure_file(${_yt_templates}/copyright.in ${YT_COPYRIGHT_FILE} @ONLY NEWLINE_STYLE UNIX)
+# The release date as RFC 2822 wants it, its weekday by Zeller's congruence.
+string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _yt_date "${YT_RELEASE_DATE}")
+if(NOT _yt_date)
+  message(FATAL_ERROR "YT_RELEASE_DATE \"${YT_RELEASE_DATE}\" is not YYYY-MM-DD")
+endif()
+math(EXPR _yt_y "${CMAKE_MATCH_1}")
+math(EXPR _yt_m "1${CMAKE_MATCH_2} - 100")
+math(EXPR _yt_d "1${CMAKE_MATCH_3} - 100")
+if(_yt_m LESS 3)
+  math(EXPR _yt_zm "${_yt_m} + 12")
+  math(EXPR _yt_zy "${_yt_y} - 1")
+else()
+  set(_yt_zm ${_yt_m})
+  set(_yt_zy ${_yt_y})
+endif()
+math(EXPR _yt_wd "(${_yt_d} + (13 * (${_yt_zm} + 1)) / 5 + ${_yt_zy} + ${_yt_zy} / 4 - ${_yt_zy} / 100 + ${_yt_zy} / 400) % 7")
+set(_yt_days Sat Sun Mon Tue Wed Thu Fri)
+list(GET _yt_days ${_yt_wd} _yt_wd)
+math(EXPR _yt_mi "${_yt_m} - 1")
+set(_yt_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET _yt_months ${_yt_mi} _yt_mn)
+set(YT_RELEASE_RFC2822 "${_yt_wd}, ${CMAKE_MATCH_3} ${_yt_mn} ${CMAKE_MATCH_1} 00:00:00 +0000")
+_yt_wrap(_yt_notes "${YT_RELEASE_NOTES}" 72)
+string(REPLACE "\n" "\n    " YT_CHANGELOG_NOTES "  * ${_yt_notes}")
+configure_file(${_yt_templates}/changelog.in ${_yt_out}/doc/changelog @ONLY NEWLINE_STYLE UNIX)
+
 # The drawing programs behind the committed art. Their output is committed and
 # is the source of truth; this only runs when asked for.
 add_executable(draw_icon EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/art/draw_icon.cpp)
+target_link_libraries(draw_icon PRIVATE yt_image)
 add_executable(draw_banner EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp)
 add_custom_target(redraw-art
   COMMAND draw_icon ${YT_ICON_FILE}
@@ -148,30 +241,65 @@ function(yt_add_win32_resources target)
 endfunction()
 
 if(NOT WIN32)
-  # The desktop icon, made at build time from the one .ico.
-  add_executable(ico2png ${CMAKE_CURRENT_LIST_DIR}/art/ico2png.cpp)
-  target_link_libraries(ico2png PRIVATE yt_image)
+  # The desktop icons, drawn at build time by the same program as MAINICON,
+  # and the changelog compressed as Debian wants it (no name, no time stamp).
+  set(_yt_icon_outputs ${YT_ICON_DIR}/yeartally.svg ${YT_ICON_DIR}/netwmicon.bin)
+  foreach(size IN LISTS YT_DESKTOP_ICON_SIZES)
+    list(APPEND _yt_icon_outputs ${YT_ICON_DIR}/yeartally-${size}.png)
+  endforeach()
   add_custom_command(
-    OUTPUT ${YT_ICON_PNG_FILE}
-    COMMAND ico2png ${YT_ICON_FILE} ${YT_ICON_PNG_FILE}
-    DEPENDS ico2png ${YT_ICON_FILE}
-    COMMENT "Converting the icon to ${YT_ICON_PNG_FILE}"
+    OUTPUT ${_yt_icon_outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${YT_ICON_DIR}
+    COMMAND draw_icon --desktop ${YT_ICON_DIR}
+    DEPENDS draw_icon
+    COMMENT "Drawing the desktop icons"
     VERBATIM)
-  add_custom_target(yt_icon_png ALL DEPENDS ${YT_ICON_PNG_FILE})
+  find_program(YT_GZIP gzip REQUIRED)
+  add_custom_command(
+    OUTPUT ${YT_CHANGELOG_FILE}
+    COMMAND ${YT_GZIP} -9nf -k ${_yt_out}/doc/changelog
+    DEPENDS ${_yt_out}/doc/changelog
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+  add_custom_target(yt_desktop_files ALL DEPENDS ${_yt_icon_outputs} ${YT_CHANGELOG_FILE})
 
   yt_embed(_yt_mainicon MAINICON ${YT_ICON_FILE})
+  yt_embed(_yt_netwmicon NETWMICON ${YT_ICON_DIR}/netwmicon.bin)
   yt_embed(_yt_aboutpicture ABOUTPICTURE ${YT_ABOUT_PICTURE_FILE})
   yt_embed(_yt_versioninfo VERSIONINFO ${YT_VERSIONINFO_FILE})
-  add_library(yt_app_resources OBJECT ${_yt_mainicon} ${_yt_aboutpicture} ${_yt_versioninfo})
+  add_library(yt_app_resources OBJECT ${_yt_mainicon} ${_yt_netwmicon} ${_yt_aboutpicture} ${_yt_versioninfo})
   target_link_libraries(yt_app_resources PUBLIC yt_resources)
 
   function(yt_add_linux_resources target)
     target_link_libraries(${target} PRIVATE yt_app_resources yt_maker)
   endfunction()
 
+  set(_yt_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${YT_EXECUTABLE})
   install(FILES ${YT_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${YT_ICON_PNG_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
   install(FILES ${YT_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size IN LISTS YT_DESKTOP_ICON_SIZES)
+    install(FILES ${YT_ICON_DIR}/yeartally-${size}.png RENAME ${YT_EXECUTABLE}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${YT_ICON_DIR}/yeartally.svg RENAME ${YT_EXECUTABLE}.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${YT_COPYRIGHT_FILE} ${YT_CHANGELOG_FILE} DESTINATION ${_yt_docdir})
+
+  # The manual page names the files where this installation puts them, so it
+  # is made when installing, for the prefix of that moment (cpack's too).
+  set(_yt_man ${_yt_out}/man/yeartally.1)
+  set(_yt_man_values "")
+  foreach(var YT_RELEASE_DATE YT_APP_NAME YT_RELEASE_VERSION YT_APP_ID YT_MAKER_NAME YT_MAKER_EMAIL)
+    string(APPEND _yt_man_values "set(${var} [==[${${var}}]==])\n")
+  endforeach()
+  install(CODE "${_yt_man_values}
+    set(YT_MAN_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(YT_MAN_DATADIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
+    set(YT_MAN_MANDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}\")
+    set(YT_MAN_DOCDIR \"\${CMAKE_INSTALL_PREFIX}/${_yt_docdir}\")
+    configure_file([==[${_yt_templates}/yeartally.1.in]==] [==[${_yt_man}]==] @ONLY NEWLINE_STYLE UNIX)
+    execute_process(COMMAND [==[${YT_GZIP}]==] -9nf [==[${_yt_man}]==] COMMAND_ERROR_IS_FATAL ANY)
+    file(INSTALL [==[${_yt_man}.gz]==] DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")")
   include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Packaging.cmake)
 endif()
 

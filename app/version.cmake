@@ -10,7 +10,13 @@ set(YT_MAKER_EMAIL "yeartally@example.org" CACHE STRING
 set(YT_TERMS "Freeware: may be copied and given away freely, unchanged." CACHE STRING
     "The maker's terms of distribution: Comments of the version record")
 set(YT_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
-    "SPDX expression for YT_TERMS, for the AppStream metainfo")
+    "SPDX expression for YT_TERMS, for the AppStream metainfo and the package's copyright file")
+# A distributor names the program in their own domain: the desktop file id,
+# the AppStream id and the metainfo file name.
+set(YT_APP_ID "org.example.Yeartally" CACHE STRING
+    "Application id, reverse-DNS: the desktop entry is <id>.desktop")
+set(YT_HOMEPAGE "https://example.org/yeartally" CACHE STRING
+    "The program's home page, for the AppStream metainfo and the Debian package")
 
 # Fixed part. No file date: windres leaves both halves 0.
 set(YT_FILE_VERSION 1 0 0 0)
@@ -42,10 +48,18 @@ set(YT_VERSION_Comments "${YT_TERMS}")
 
 # Desktop integration and packaging.
 set(YT_APP_NAME "Yeartally")
-set(YT_APP_ID "org.example.Yeartally")   # AppStream id and desktop file id
 set(YT_EXECUTABLE "yeartally")
+# The window's WM_CLASS is "yeartally", "Yeartally": the desktop entry's
+# StartupWMClass names the class, so that docks tie the window to it.
+set(YT_WM_CLASS "Yeartally")
 set(YT_RELEASE_VERSION "1.0")
 set(YT_RELEASE_DATE "2026-12-15")
+# What changed in this release: the metainfo's release description and the
+# package's changelog entry.
+set(YT_RELEASE_NOTES
+    "The first release: today's date and its day number in a small window, with an About box that names the maker.")
 set(YT_SUMMARY "Today's date and the day number of the year")
 set(YT_DESCRIPTION
-    "Yeartally shows today's date, month first, and the day number of the year: 1 on 1 January, 365 or 366 on 31 December. It reads the clock once when it starts and keeps nothing from one run to the next.")
+    "Yeartally shows today's date, month first, and the day number of the year: 1 on 1 January, 365 or 366 on 31 December. It reads the clock once when it starts and keeps nothing from one run to the next. Its small window has an Exit button and an About button, which opens a box that names the maker and a contact address.")
+# Words a launcher's search finds the program by, besides its name.
+set(YT_KEYWORDS date today calendar "day number" "day of the year" ordinal)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,12 @@
 
 namespace vcl {
 
+class TButton;
 class TControl;
 class TForm;
-struct TBitmap;
+class TImage;
+class TLabel;
+class TPanel;
 
 struct TextExtent {
     int Width = 0;
@@ -26,13 +30,15 @@ public:
     virtual ~ControlPeer() = default;
     virtual void BoundsChanged() = 0;
     virtual void CaptionChanged() = 0;
-    virtual void FocusChanged() = 0;  // the form's focused control changed
+    // The form's focused control or default button changed: a button
+    // redraws its frame (see TButton::Active).
+    virtual void FocusChanged() = 0;
 };
 
 class FormPeer : public ControlPeer {
 public:
-    // Maps the window: at its design place, or centred on the screen for
-    // poScreenCenter, with the outer or client size its form gives.
+    // Maps the window at the place TForm::PlaceIn gives, with the outer or
+    // client size its form gives.
     virtual void Show() = 0;
     virtual void Hide() = 0;
     // A disabled window takes no mouse or keyboard input and no close
@@ -54,10 +60,16 @@ public:
     virtual TextExtent MeasureText(const TFont& font, int designPixelsPerInch,
                                    std::string_view text) = 0;
 
-    virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) = 0;
-    // `parent` is the peer of the control's parent, a form's or a panel's.
-    virtual std::unique_ptr<ControlPeer> CreateControlPeer(TControl& control,
-                                                           ControlPeer& parent) = 0;
+    // `owner` is the peer of the form this one belongs to (the main form's),
+    // null for the main form itself and for forms made before it.
+    virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) = 0;
+    // One method per kind of control, called by the control itself, so that
+    // a backend without a kind does not compile. `parent` is the peer of the
+    // control's parent, a form's or a panel's.
+    virtual std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) = 0;
+    virtual std::unique_ptr<ControlPeer> CreateButtonPeer(TButton& button, ControlPeer& parent) = 0;
+    virtual std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& panel, ControlPeer& parent) = 0;
+    virtual std::unique_ptr<ControlPeer> CreateImagePeer(TImage& image, ControlPeer& parent) = 0;
 
     // Blocks until at least one event has come, then dispatches what has
     // come. Never polls.
@@ -69,8 +81,10 @@ public:
     // A modal message box with the error icon and an OK button.
     virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
 
-    // A picture among the program's resources, or null.
-    virtual std::shared_ptr<const TBitmap> LoadPicture(std::string_view name) = 0;
+    // The stored bytes of a picture among the program's resources: a .bmp
+    // file, or a DIB as a BITMAP resource holds it; empty when there is
+    // none. They must stay valid for the whole run. The core decodes them.
+    virtual std::span<const unsigned char> PictureResource(std::string_view name) = 0;
 };
 
 // The backend in use, created on first use by the linked backend's factory.

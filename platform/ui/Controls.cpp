@@ -1,9 +1,6 @@
 #include "Controls.h"
 
 #include <algorithm>
-#include <cctype>
-
-#include "Forms.h"
 
 namespace vcl {
 
@@ -18,8 +15,7 @@ void TControl::SetParent(TWinControl* parent) {
     if (parent_) {
         auto& list = parent_->controls_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        if (TForm* form = parent_->ParentForm(); form && form->ActiveControl() == this)
-            form->SetActiveControl(nullptr);
+        parent_->RemovingControl(this);
     }
     parent_ = parent;
     if (parent_) parent_->controls_.push_back(this);
@@ -28,7 +24,7 @@ void TControl::SetParent(TWinControl* parent) {
 TForm* TControl::ParentForm() const {
     const TControl* c = this;
     while (c->parent_) c = c->parent_;
-    return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+    return const_cast<TControl*>(c)->AsForm();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -67,26 +63,11 @@ void TControl::TextChanged() {
     if (peer_) peer_->CaptionChanged();
 }
 
-void TControl::Click() {
-    // Input queued behind the event that terminated the application is not
-    // acted on.
-    if (Application->Terminated()) return;
-    try {
-        if (OnClick) OnClick(this);
-    } catch (...) {
-        Application->HandleException();
-    }
-}
-
 void TControl::CreatePeer(ControlPeer* parentPeer) {
-    if (!peer_ && parentPeer) peer_ = Platform().CreateControlPeer(*this, *parentPeer);
+    if (!peer_ && parentPeer) peer_ = MakePeer(Platform(), *parentPeer);
 }
 
-void TControl::DestroyPeer() {
-    if (auto* w = dynamic_cast<TWinControl*>(this))
-        for (TControl* c : w->Controls()) c->DestroyPeer();
-    peer_.reset();
-}
+void TControl::DestroyPeer() { peer_.reset(); }
 
 int MulDiv(int v, int m, int d) {
     const long long p = static_cast<long long>(v) * m;
@@ -107,18 +88,18 @@ bool TWinControl::CanFocus() const {
     return ParentForm() != nullptr;
 }
 
-bool TWinControl::Focused() const {
-    TForm* form = ParentForm();
-    return form && form->ActiveControl() == this;
-}
-
-void TWinControl::SetFocus() {
-    if (TForm* form = ParentForm()) form->SetActiveControl(this);
+void TWinControl::RemovingControl(TControl* control) {
+    if (TWinControl* p = Parent()) p->RemovingControl(control);
 }
 
 void TWinControl::CreatePeer(ControlPeer* parentPeer) {
     TControl::CreatePeer(parentPeer);
     for (TControl* c : controls_) c->CreatePeer(Peer());
+}
+
+void TWinControl::DestroyPeer() {
+    for (TControl* c : controls_) c->DestroyPeer();
+    TControl::DestroyPeer();
 }
 
 void TWinControl::ScaleBy(int m, int d) {
@@ -131,6 +112,56 @@ void TWinControl::TextChanged() {
     // Children that take this control's font follow it.
     for (TControl* c : controls_)
         if (c->ParentFont()) c->TextChanged();
+}
+
+int PropertyValue::IntIn(long long low, long long high) const {
+    const long long v = Int();
+    if (v < low || v > high) Fail("'" + Name() + "' out of range");
+    return static_cast<int>(v);
+}
+
+void TControl::AddProperties(PropertyTable& t) {
+    t["Left"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetLeft(static_cast<int>(v.Int())); });
+    t["Top"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetTop(static_cast<int>(v.Int())); });
+    t["Width"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetWidth(static_cast<int>(v.Int())); });
+    t["Height"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetHeight(static_cast<int>(v.Int())); });
+    t["Caption"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetCaption(v.String()); });
+    t["Enabled"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetEnabled(v.Boolean()); });
+    t["ParentFont"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetParentFont(v.Boolean()); });
+    t["Color"] = Setter<TControl>([](TControl& c, const PropertyValue& v) {
+        c.SetColor(v.Enum({{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
+                           {"clBlack", clBlack}, {"clWhite", clWhite}}));
+    });
+    // Font.X edits one part of the font the control shows now.
+    auto font = [](auto edit) {
+        return Setter<TControl>([edit](TControl& c, const PropertyValue& v) {
+            TFont f = c.Font();
+            edit(f, v);
+            c.SetFont(f);
+        });
+    };
+    t["Font.Name"] = font([](TFont& f, const PropertyValue& v) { f.Name = v.String(); });
+    t["Font.Height"] = font([](TFont& f, const PropertyValue& v) {
+        const int h = v.IntIn(-1000, 1000);
+        if (h == 0) v.Fail("'Font.Height' out of range");
+        f.Height = h;
+    });
+    t["Font.Style"] = font([](TFont& f, const PropertyValue& v) {
+        f.Style = v.Flags({{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
+                           {"fsStrikeOut", fsStrikeOut}});
+    });
+    t["Font.Color"] = font([](TFont& f, const PropertyValue& v) {
+        f.Color = v.Enum({{"clWindowText", clWindowText}, {"clBlack", clBlack}, {"clWhite", clWhite}});
+    });
+    t["Font.Charset"] = font([](TFont& f, const PropertyValue& v) {
+        f.Charset = v.Enum({{"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"ANSI_CHARSET", 0}});
+    });
+}
+
+void TWinControl::AddProperties(PropertyTable& t) {
+    TControl::AddProperties(t);
+    t["TabOrder"] = Setter<TWinControl>([](TWinControl& c, const PropertyValue& v) { c.SetTabOrder(v.IntIn(0, 1000)); });
+    t["TabStop"] = Setter<TWinControl>([](TWinControl& c, const PropertyValue& v) { c.SetTabStop(v.Boolean()); });
 }
 
 std::string StripAccelChars(const std::string& caption) {

@@ -8,6 +8,7 @@
 #include "Backend.h"
 #include "Classes.h"
 #include "Graphics.h"
+#include "Properties.h"
 
 namespace vcl {
 
@@ -20,6 +21,10 @@ enum TVirtualKey : int {
     VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
 };
 
+// What a modal form ends with, and what a button sets on its form.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
+
 class TControl : public TComponent {
 public:
     static constexpr const char* kClassName = "TControl";
@@ -30,6 +35,9 @@ public:
     void SetParent(TWinControl* parent);
     // The form this control sits on (itself for a form).
     TForm* ParentForm() const;
+    // The pixels per inch its form was designed at: the unit of its font's
+    // design height.
+    int DesignPixelsPerInch() const;
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -67,7 +75,7 @@ public:
     ControlPeer* Peer() const { return peer_.get(); }
     // Creates the native side of this control and of everything in it.
     virtual void CreatePeer(ControlPeer* parentPeer);
-    void DestroyPeer();
+    virtual void DestroyPeer();
 
     // After the form's description has been read.
     virtual void Loaded() {}
@@ -78,7 +86,14 @@ public:
     // Called when the caption or the font changed.
     virtual void TextChanged();
 
+    // The settings every control reads from a description.
+    static void AddProperties(PropertyTable& table);
+
 protected:
+    // The native side of this kind of control: the backend's method for it.
+    virtual std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) = 0;
+    // Itself, for a form.
+    virtual TForm* AsForm() { return nullptr; }
     void SetPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
     void SetVisibleFlag(bool v) { visible_ = v; }
 
@@ -113,8 +128,15 @@ public:
     void SetFocus();
 
     void CreatePeer(ControlPeer* parentPeer) override;
+    void DestroyPeer() override;
     void ScaleBy(int m, int d) override;
     void TextChanged() override;
+
+    static void AddProperties(PropertyTable& table);
+
+protected:
+    // `control` leaves this container or one inside it.
+    virtual void RemovingControl(TControl* control);
 
 private:
     friend class TControl;

@@ -69,17 +69,17 @@ void ShowErrorForm(const std::string& title, const std::string& text) {
     // Laid out on this screen's scale, from the design text height of 13.
     form->Loaded();
     const int th = Platform().MeasureText(form->Font(), form->PixelsPerInch(), "0").Height;
-    auto s = [th](int v) { return MulDiv(v, th, 13); };
-    const int iconSize = s(32);
-    icon->SetBounds(s(11), s(11), iconSize, iconSize);
-    const int textLeft = s(11) + iconSize + s(12);
-    const int textTop = s(11) + (iconSize - label->Height()) / 2;
+    auto scaled = [th](int v) { return MulDiv(v, th, 13); };
+    const int iconSize = scaled(32);
+    icon->SetBounds(scaled(11), scaled(11), iconSize, iconSize);
+    const int textLeft = scaled(11) + iconSize + scaled(12);
+    const int textTop = scaled(11) + (iconSize - label->Height()) / 2;
     label->SetBounds(textLeft, textTop, label->Width(), label->Height());
-    const int contentW = std::max(textLeft + label->Width() + s(18), s(75) + 2 * s(40));
-    const int buttonTop = s(11) + iconSize + s(12);
-    ok->SetBounds((contentW - s(75)) / 2, buttonTop, s(75), s(23));
+    const int contentW = std::max(textLeft + label->Width() + scaled(18), scaled(75) + 2 * scaled(40));
+    const int buttonTop = scaled(11) + iconSize + scaled(12);
+    ok->SetBounds((contentW - scaled(75)) / 2, buttonTop, scaled(75), scaled(23));
     form->SetClientWidth(contentW);
-    form->SetClientHeight(buttonTop + s(23) + s(11));
+    form->SetClientHeight(buttonTop + scaled(23) + scaled(11));
     form->ShowModal();
 }
 

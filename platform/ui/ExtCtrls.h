@@ -12,6 +12,15 @@ namespace vcl {
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
 
+// One pixel-wide ring of a bevel, `Inset` pixels inside the control's edge:
+// raised rings are light on the top and left, dark on the bottom and right;
+// lowered ones the other way round.
+struct TBevelRing {
+    int Inset = 0;
+    bool Raised = true;
+    bool operator==(const TBevelRing&) const = default;
+};
+
 // A container drawn with a bevel.
 class TPanel : public TWinControl {
 public:
@@ -25,6 +34,14 @@ public:
     int BevelWidth() const { return bevelWidth_; }
     void SetBevelWidth(int v) { bevelWidth_ = v; }
     bool AcceptsControls() const override { return true; }
+    // The rings to draw, outermost first: the outer bevel's, then the
+    // inner one's, each BevelWidth rings deep.
+    std::vector<TBevelRing> BevelRings() const;
+
+    static const PropertyTable& Properties();
+
+protected:
+    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     TPanelBevel bevelOuter_ = bvRaised;
@@ -32,16 +49,8 @@ private:
     int bevelWidth_ = 1;
 };
 
-// Decoded pixels, 0xAARRGGBB, top row first.
-struct TBitmap {
-    int Width = 0;
-    int Height = 0;
-    int BitsPerPixel = 0;
-    std::vector<std::uint32_t> Pixels;
-};
-
-// A picture drawn at its own size from the control's top-left corner,
-// clipped to the control.
+// A picture drawn at its own size from the control's top-left corner, or
+// centred, or stretched to the control; clipped to the control.
 class TImage : public TControl {
 public:
     static constexpr const char* kClassName = "TImage";
@@ -53,6 +62,15 @@ public:
     void SetStretch(bool v) { stretch_ = v; }
     bool Center() const { return center_; }
     void SetCenter(bool v) { center_ = v; }
+    // Where the picture goes, relative to the control's top-left corner;
+    // empty without a picture. Drawn scaled when its size differs from the
+    // picture's.
+    TRect PictureRect() const;
+
+    static const PropertyTable& Properties();
+
+protected:
+    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     std::shared_ptr<const TBitmap> picture_;

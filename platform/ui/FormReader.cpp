@@ -1,9 +1,7 @@
 #include "FormReader.h"
 
 #include <cctype>
-#include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -186,201 +184,89 @@ private:
 
 // ------------------------------------------------------------ the kinds
 
-struct Context {
-    const Parser& parser;
-    TForm& form;
-    const PublishedTable& table;
-    const Node& node;
-    const Property& property;
+// A setting as the reader met it, handed to the control's setter.
+class Reading final : public PropertyValue {
+public:
+    Reading(const Parser& parser, TForm& form, const PublishedTable& table, const Node& node,
+            const Property& property)
+        : parser_(parser), form_(form), table_(table), node_(node), property_(property) {}
 
-    [[noreturn]] void Fail(const std::string& what) const {
-        parser.FailAt(property.line, what + " for " + node.kind + " '" + node.name + "'");
+    [[noreturn]] void Fail(const std::string& what) const override {
+        parser_.FailAt(property_.line, what + " for " + node_.kind + " '" + node_.name + "'");
     }
-    long long Int() const {
-        if (property.value.type != Value::Int) Fail("'" + property.name + "' takes a number");
-        return property.value.number;
+    const std::string& Name() const override { return property_.name; }
+    long long Int() const override {
+        if (property_.value.type != Value::Int) Fail("'" + property_.name + "' takes a number");
+        return property_.value.number;
     }
-    const std::string& String() const {
-        if (property.value.type != Value::String) Fail("'" + property.name + "' takes a 'string'");
-        return property.value.text;
+    const std::string& String() const override {
+        if (property_.value.type != Value::String) Fail("'" + property_.name + "' takes a 'string'");
+        return property_.value.text;
     }
-    bool Bool() const {
-        const Value& v = property.value;
+    bool Boolean() const override {
+        const Value& v = property_.value;
         if (v.type == Value::Ident && v.text == "True") return true;
         if (v.type == Value::Ident && v.text == "False") return false;
-        Fail("'" + property.name + "' takes True or False");
+        Fail("'" + property_.name + "' takes True or False");
     }
-    int Enum(const std::map<std::string, int>& names) const {
-        const Value& v = property.value;
+    int Enum(const std::map<std::string, int>& names) const override {
+        const Value& v = property_.value;
         if (v.type == Value::Ident)
             if (auto it = names.find(v.text); it != names.end()) return it->second;
-        Fail("unknown value for '" + property.name + "'");
+        Fail("unknown value for '" + property_.name + "'");
     }
-    unsigned Flags(const std::map<std::string, unsigned>& names) const {
-        if (property.value.type != Value::Set) Fail("'" + property.name + "' takes a [set]");
+    unsigned Flags(const std::map<std::string, unsigned>& names) const override {
+        if (property_.value.type != Value::Set) Fail("'" + property_.name + "' takes a [set]");
         unsigned bits = 0;
-        for (const std::string& item : property.value.items) {
+        for (const std::string& item : property_.value.items) {
             auto it = names.find(item);
-            if (it == names.end()) Fail("unknown element '" + item + "' in '" + property.name + "'");
+            if (it == names.end()) Fail("unknown element '" + item + "' in '" + property_.name + "'");
             bits |= it->second;
         }
         return bits;
     }
-    TNotifyEvent Handler() const {
-        const Value& v = property.value;
-        if (v.type != Value::Ident) Fail("'" + property.name + "' takes a handler name");
-        const PublishedTable::Method* m = table.FindMethod(v.text);
-        if (!m) Fail("no published handler '" + v.text + "' in " + table.ClassName);
-        return m->Bind(form);
+    TNotifyEvent Handler() const override {
+        const Value& v = property_.value;
+        if (v.type != Value::Ident) Fail("'" + property_.name + "' takes a handler name");
+        const PublishedTable::Method* m = table_.FindMethod(v.text);
+        if (!m) Fail("no published handler '" + v.text + "' in " + table_.ClassName);
+        return m->Bind(form_);
     }
+
+private:
+    const Parser& parser_;
+    TForm& form_;
+    const PublishedTable& table_;
+    const Node& node_;
+    const Property& property_;
 };
 
-using Setter = std::function<void(TControl&, const Context&)>;
-
+// The kinds of control a description may hold, each with its settings.
 struct Kind {
-    std::function<TControl*(TForm&)> create;  // null for the form itself
-    std::map<std::string, Setter> properties;
+    TControl* (*create)(TComponent* owner);
+    const PropertyTable& properties;
 };
 
-template <class C, class F>
-Setter On(F f) {
-    return [f](TControl& c, const Context& ctx) { f(static_cast<C&>(c), ctx); };
-}
-
-void AddControlProperties(Kind& k) {
-    k.properties["Left"] = On<TControl>([](TControl& c, const Context& x) { c.SetLeft(static_cast<int>(x.Int())); });
-    k.properties["Top"] = On<TControl>([](TControl& c, const Context& x) { c.SetTop(static_cast<int>(x.Int())); });
-    k.properties["Width"] = On<TControl>([](TControl& c, const Context& x) { c.SetWidth(static_cast<int>(x.Int())); });
-    k.properties["Height"] = On<TControl>([](TControl& c, const Context& x) { c.SetHeight(static_cast<int>(x.Int())); });
-    k.properties["Caption"] = On<TControl>([](TControl& c, const Context& x) { c.SetCaption(x.String()); });
-    k.properties["Enabled"] = On<TControl>([](TControl& c, const Context& x) { c.SetEnabled(x.Bool()); });
-    k.properties["ParentFont"] = On<TControl>([](TControl& c, const Context& x) { c.SetParentFont(x.Bool()); });
-    k.properties["Color"] = On<TControl>([](TControl& c, const Context& x) {
-        c.SetColor(x.Enum({{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
-                           {"clBlack", clBlack}, {"clWhite", clWhite}}));
-    });
-    auto font = [](auto edit) {
-        return On<TControl>([edit](TControl& c, const Context& x) {
-            TFont f = c.Font();
-            edit(f, x);
-            c.SetFont(f);
-        });
-    };
-    k.properties["Font.Name"] = font([](TFont& f, const Context& x) { f.Name = x.String(); });
-    k.properties["Font.Height"] = font([](TFont& f, const Context& x) {
-        const long long h = x.Int();
-        if (h == 0 || h < -1000 || h > 1000) x.Fail("'Font.Height' out of range");
-        f.Height = static_cast<int>(h);
-    });
-    k.properties["Font.Style"] = font([](TFont& f, const Context& x) {
-        f.Style = x.Flags({{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
-                           {"fsStrikeOut", fsStrikeOut}});
-    });
-    k.properties["Font.Color"] = font([](TFont& f, const Context& x) {
-        f.Color = x.Enum({{"clWindowText", clWindowText}, {"clBlack", clBlack}, {"clWhite", clWhite}});
-    });
-    k.properties["Font.Charset"] = font([](TFont& f, const Context& x) {
-        f.Charset = x.Enum({{"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"ANSI_CHARSET", 0}});
-    });
-}
-
-void AddWinControlProperties(Kind& k) {
-    AddControlProperties(k);
-    k.properties["TabOrder"] = On<TWinControl>([](TWinControl& c, const Context& x) {
-        if (x.Int() < 0 || x.Int() > 1000) x.Fail("'TabOrder' out of range");
-        c.SetTabOrder(static_cast<int>(x.Int()));
-    });
-    k.properties["TabStop"] = On<TWinControl>([](TWinControl& c, const Context& x) { c.SetTabStop(x.Bool()); });
+template <class C>
+std::pair<const std::string, Kind> KindOf() {
+    return {C::kClassName, Kind{[](TComponent* owner) -> TControl* { return new C(owner); }, C::Properties()}};
 }
 
 const std::map<std::string, Kind>& Kinds() {
-    static const std::map<std::string, Kind> kinds = [] {
-        std::map<std::string, Kind> m;
-
-        Kind form;
-        AddWinControlProperties(form);
-        form.properties.erase("TabOrder");
-        form.properties.erase("TabStop");
-        form.properties["ClientWidth"] = On<TForm>([](TForm& f, const Context& x) { f.SetClientWidth(static_cast<int>(x.Int())); });
-        form.properties["ClientHeight"] = On<TForm>([](TForm& f, const Context& x) { f.SetClientHeight(static_cast<int>(x.Int())); });
-        form.properties["Position"] = On<TForm>([](TForm& f, const Context& x) {
-            f.SetPosition(static_cast<TPosition>(x.Enum({{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}})));
-        });
-        form.properties["BorderStyle"] = On<TForm>([](TForm& f, const Context& x) {
-            f.SetBorderStyle(static_cast<TFormBorderStyle>(x.Enum(
-                {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}})));
-        });
-        form.properties["BorderIcons"] = On<TForm>([](TForm& f, const Context& x) {
-            f.SetBorderIcons(x.Flags({{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize},
-                                      {"biMaximize", biMaximize}, {"biHelp", biHelp}}));
-        });
-        form.properties["PixelsPerInch"] = On<TForm>([](TForm& f, const Context& x) {
-            if (x.Int() < 24 || x.Int() > 960) x.Fail("'PixelsPerInch' out of range");
-            f.SetPixelsPerInch(static_cast<int>(x.Int()));
-        });
-        form.properties["TextHeight"] = On<TForm>([](TForm& f, const Context& x) {
-            if (x.Int() < 1 || x.Int() > 1000) x.Fail("'TextHeight' out of range");
-            f.SetTextHeight(static_cast<int>(x.Int()));
-        });
-        form.properties["OnCreate"] = On<TForm>([](TForm& f, const Context& x) { f.OnCreate = x.Handler(); });
-        m["TForm"] = std::move(form);
-
-        Kind label;
-        label.create = [](TForm& f) -> TControl* { return new TLabel(&f); };
-        AddControlProperties(label);
-        label.properties["AutoSize"] = On<TLabel>([](TLabel& l, const Context& x) { l.SetAutoSize(x.Bool()); });
-        label.properties["ShowAccelChar"] = On<TLabel>([](TLabel& l, const Context& x) { l.SetShowAccelChar(x.Bool()); });
-        m[TLabel::kClassName] = std::move(label);
-
-        Kind button;
-        button.create = [](TForm& f) -> TControl* { return new TButton(&f); };
-        AddWinControlProperties(button);
-        button.properties["Default"] = On<TButton>([](TButton& b, const Context& x) { b.SetDefault(x.Bool()); });
-        button.properties["Cancel"] = On<TButton>([](TButton& b, const Context& x) { b.SetCancel(x.Bool()); });
-        button.properties["ModalResult"] = On<TButton>([](TButton& b, const Context& x) {
-            b.SetModalResult(x.Enum({{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}}));
-        });
-        button.properties["OnClick"] = On<TButton>([](TButton& b, const Context& x) { b.OnClick = x.Handler(); });
-        m[TButton::kClassName] = std::move(button);
-
-        Kind panel;
-        panel.create = [](TForm& f) -> TControl* { return new TPanel(&f); };
-        AddWinControlProperties(panel);
-        auto bevel = std::map<std::string, int>{{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}};
-        panel.properties["BevelOuter"] = On<TPanel>([bevel](TPanel& p, const Context& x) { p.SetBevelOuter(static_cast<TPanelBevel>(x.Enum(bevel))); });
-        panel.properties["BevelInner"] = On<TPanel>([bevel](TPanel& p, const Context& x) { p.SetBevelInner(static_cast<TPanelBevel>(x.Enum(bevel))); });
-        panel.properties["BevelWidth"] = On<TPanel>([](TPanel& p, const Context& x) {
-            if (x.Int() < 1 || x.Int() > 100) x.Fail("'BevelWidth' out of range");
-            p.SetBevelWidth(static_cast<int>(x.Int()));
-        });
-        m[TPanel::kClassName] = std::move(panel);
-
-        Kind image;
-        image.create = [](TForm& f) -> TControl* { return new TImage(&f); };
-        AddControlProperties(image);
-        image.properties.erase("Caption");
-        image.properties["Stretch"] = On<TImage>([](TImage& i, const Context& x) { i.SetStretch(x.Bool()); });
-        image.properties["Center"] = On<TImage>([](TImage& i, const Context& x) { i.SetCenter(x.Bool()); });
-        image.properties["Picture.Resource"] = On<TImage>([](TImage& i, const Context& x) {
-            auto picture = Platform().LoadPicture(x.String());
-            if (!picture) x.Fail("no picture resource '" + x.String() + "'");
-            i.SetPicture(std::move(picture));
-        });
-        m[TImage::kClassName] = std::move(image);
-        return m;
-    }();
+    static const std::map<std::string, Kind> kinds{KindOf<TLabel>(), KindOf<TButton>(), KindOf<TPanel>(),
+                                                   KindOf<TImage>()};
     return kinds;
 }
 
 void Apply(const Parser& parser, TForm& form, const PublishedTable& table, const Node& node,
-           const Kind& kind, TControl& control) {
+           const PropertyTable& properties, TControl& control) {
     std::set<std::string> seen;
     for (const Property& p : node.properties) {
-        const Context ctx{parser, form, table, node, p};
-        if (!seen.insert(p.name).second) ctx.Fail("'" + p.name + "' set twice");
-        auto it = kind.properties.find(p.name);
-        if (it == kind.properties.end()) ctx.Fail("unknown property '" + p.name + "'");
-        it->second(control, ctx);
+        const Reading value(parser, form, table, node, p);
+        if (!seen.insert(p.name).second) value.Fail("'" + p.name + "' set twice");
+        auto it = properties.find(p.name);
+        if (it == properties.end()) value.Fail("unknown property '" + p.name + "'");
+        it->second(control, value);
     }
 }
 
@@ -391,7 +277,7 @@ void ReadChildren(const Parser& parser, TForm& form, const PublishedTable& table
         if (!container.AcceptsControls())
             fail(node.kind + " '" + node.name + "' cannot hold controls");
         auto kind = Kinds().find(child.kind);
-        if (kind == Kinds().end() || !kind->second.create)
+        if (kind == Kinds().end())
             fail("unknown kind " + child.kind + " of '" + child.name + "'");
         if (!names.insert(child.name).second) fail("a second object named '" + child.name + "'");
         const PublishedTable::Field* field = table.FindField(child.name);
@@ -399,11 +285,11 @@ void ReadChildren(const Parser& parser, TForm& form, const PublishedTable& table
         if (field->Kind != child.kind)
             fail("'" + child.name + "' is a " + child.kind + " here but a " + field->Kind + " in " + table.ClassName);
 
-        TControl* control = kind->second.create(form);
+        TControl* control = kind->second.create(&form);
         control->SetName(child.name);
         control->SetParent(&container);
         if (!field->Assign(form, control)) fail("cannot store '" + child.name + "'");
-        Apply(parser, form, table, child, kind->second, *control);
+        Apply(parser, form, table, child, kind->second.properties, *control);
         if (auto* w = dynamic_cast<TWinControl*>(control))
             ReadChildren(parser, form, table, child, *w, names);
         else if (!child.children.empty())
@@ -431,7 +317,7 @@ void ReadForm(TForm& form, const PublishedTable& table) {
     if (root.kind != table.ClassName)
         parser.FailAt(root.line, "the description is of " + root.kind + ", not of " + table.ClassName);
     form.SetName(root.name);
-    Apply(parser, form, table, root, Kinds().at("TForm"), form);
+    Apply(parser, form, table, root, TForm::Properties(), form);
     std::set<std::string> names{root.name};
     ReadChildren(parser, form, table, root, form, names);
     for (const PublishedTable::Field& f : table.Fields)

@@ -7,15 +7,11 @@
 
 #include "FormReader.h"
 #include "Published.h"
+#include "StdCtrls.h"
 
 namespace vcl {
 
 namespace {
-TApplication& TheApplication() {
-    static TApplication app;
-    return app;
-}
-
 // Every control on the form, depth first in creation order.
 void Collect(const TWinControl& parent, std::vector<TControl*>& out) {
     for (TControl* c : parent.Controls()) {
@@ -39,13 +35,6 @@ void TabList(const TWinControl& parent, std::vector<TWinControl*>& out, bool tab
     }
 }
 }  // namespace
-
-TApplication* const Application = &TheApplication();
-
-std::string ErrorText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-    return message;
-}
 
 // ---------------------------------------------------------------- TForm
 
@@ -100,8 +89,34 @@ FormPeer* TForm::FormPeerPtr() const { return static_cast<FormPeer*>(Peer()); }
 
 void TForm::HandleNeeded() {
     if (Peer()) return;
-    SetPeer(Platform().CreateFormPeer(*this));
+    // Every other form belongs to the main one, whose window must exist
+    // first.
+    FormPeer* owner = nullptr;
+    if (TForm* main = Application->MainForm(); main && main != this) {
+        main->HandleNeeded();
+        owner = main->FormPeerPtr();
+    }
+    SetPeer(Platform().CreateFormPeer(*this, owner));
     for (TControl* c : Controls()) c->CreatePeer(Peer());
+}
+
+std::unique_ptr<ControlPeer> TForm::MakePeer(Backend&, ControlPeer&) {
+    throw EInvalidOperation("a form cannot sit inside another control");
+}
+
+TPoint TForm::PlaceIn(const TRect& area, int w, int h) const {
+    int x = Left(), y = Top();
+    if (position_ == poScreenCenter) {
+        x = area.Left + (area.Width() - w) / 2;
+        y = area.Top + (area.Height() - h) / 2;
+    }
+    x = std::max(area.Left, std::min(x, area.Right - w));
+    y = std::max(area.Top, std::min(y, area.Bottom - h));
+    return {x, y};
+}
+
+bool TForm::IsDialog() const {
+    return (modal_ || borderStyle_ != bsSizeable) && Application->MainForm() != this;
 }
 
 void TForm::Load(const PublishedTable& table) {
@@ -150,7 +165,8 @@ void TForm::DoCreate() {
 void TForm::Show() {
     HandleNeeded();
     SetVisibleFlag(true);
-    if (!activeControl_) activeControl_ = FindNextControl(nullptr, true, true);
+    if (!activeControl_) SetActiveControl(FindNextControl(nullptr, true, true));
+    ButtonsChanged();
     FormPeerPtr()->Show();
 }
 
@@ -210,13 +226,21 @@ void TForm::SetActiveControl(TWinControl* control) {
     if (control == activeControl_) return;
     TWinControl* previous = activeControl_;
     activeControl_ = control;
-    // Buttons redraw when the focus moves between them: the heavy frame
-    // follows the focus.
+    for (TWinControl* c : {previous, control})
+        if (c && c->Peer() && !dynamic_cast<TButton*>(c)) c->Peer()->FocusChanged();
+    // The heavy frame follows the focus from button to button.
+    ButtonsChanged();
+}
+
+void TForm::ButtonsChanged() {
     std::vector<TControl*> all;
     Collect(*this, all);
     for (TControl* c : all)
-        if (c->Peer() && (c == previous || c == control || dynamic_cast<TButton*>(c)))
-            c->Peer()->FocusChanged();
+        if (c->Peer() && dynamic_cast<TButton*>(c)) c->Peer()->FocusChanged();
+}
+
+void TForm::RemovingControl(TControl* control) {
+    if (activeControl_ == control) SetActiveControl(nullptr);
 }
 
 TWinControl* TForm::FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const {
@@ -287,78 +311,56 @@ bool TForm::DialogChar(char c, bool /*alt*/) {
     return false;
 }
 
-// ---------------------------------------------------------- TApplication
+const PropertyTable& TForm::Properties() {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        TControl::AddProperties(t);
+        t["ClientWidth"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetClientWidth(static_cast<int>(v.Int())); });
+        t["ClientHeight"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetClientHeight(static_cast<int>(v.Int())); });
+        t["Position"] = Setter<TForm>([](TForm& f, const PropertyValue& v) {
+            f.SetPosition(static_cast<TPosition>(v.Enum({{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}})));
+        });
+        t["BorderStyle"] = Setter<TForm>([](TForm& f, const PropertyValue& v) {
+            f.SetBorderStyle(static_cast<TFormBorderStyle>(v.Enum(
+                {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}})));
+        });
+        t["BorderIcons"] = Setter<TForm>([](TForm& f, const PropertyValue& v) {
+            f.SetBorderIcons(v.Flags({{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize},
+                                      {"biMaximize", biMaximize}, {"biHelp", biHelp}}));
+        });
+        t["PixelsPerInch"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetPixelsPerInch(v.IntIn(24, 960)); });
+        t["TextHeight"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.SetTextHeight(v.IntIn(1, 1000)); });
+        t["OnCreate"] = Setter<TForm>([](TForm& f, const PropertyValue& v) { f.OnCreate = v.Handler(); });
+        return t;
+    }();
+    return table;
+}
 
-TApplication::TApplication() : TComponent(nullptr) {}
+// ------------------------------------------------ controls on their form
 
-TApplication::~TApplication() = default;
+int TControl::DesignPixelsPerInch() const {
+    const TForm* form = ParentForm();
+    return form ? form->PixelsPerInch() : 96;
+}
 
-void TApplication::Initialize() {
+bool TWinControl::Focused() const {
+    TForm* form = ParentForm();
+    return form && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+    if (TForm* form = ParentForm()) form->SetActiveControl(this);
+}
+
+void TControl::Click() {
+    // Input queued behind the event that terminated the application is not
+    // acted on.
+    if (Application->Terminated()) return;
     try {
-        Platform().Open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        std::exit(1);
-    }
-}
-
-void TApplication::AddForm(std::unique_ptr<TForm> form, const PublishedTable& table) {
-    TForm* f = form.get();
-    InsertComponent(std::move(form));
-    forms_.push_back(f);
-    try {
-        f->Load(table);
-    } catch (const std::exception& e) {
-        // A description that does not fit its class is a fault of the build.
-        std::fprintf(stderr, "%s\n", e.what());
-        std::exit(1);
-    }
-    f->DoCreate();
-    if (!mainForm_) mainForm_ = f;
-}
-
-void TApplication::Terminate() {
-    terminated_ = true;
-    Platform().Wake();
-}
-
-void TApplication::Run() {
-    if (!mainForm_) return;
-    mainForm_->Show();
-    while (!terminated_) Platform().WaitAndDispatch();
-}
-
-void TApplication::HandleException() noexcept {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        ShowException(e.what());
+        if (OnClick) OnClick(this);
     } catch (...) {
-        ShowException("Unknown error");
+        Application->HandleException();
     }
-}
-
-void TApplication::ShowException(const std::string& message) noexcept {
-    const std::string text = ErrorText(message);
-    try {
-        Platform().ShowErrorBox(title_, text);
-    } catch (...) {
-        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
-    }
-}
-
-std::vector<TForm*> TApplication::DisableFormsFor(TForm* modal) {
-    std::vector<TForm*> disabled;
-    for (TForm* f : forms_)
-        if (f != modal && f->Enabled()) {
-            f->SetEnabled(false);
-            disabled.push_back(f);
-        }
-    return disabled;
-}
-
-void TApplication::EnableForms(const std::vector<TForm*>& forms) {
-    for (TForm* f : forms) f->SetEnabled(true);
 }
 
 }  // namespace vcl

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Controls.h"
-#include "StdCtrls.h"
 
 namespace vcl {
 
 class PublishedTable;
+class TButton;
 
 enum TPosition { poDesigned, poScreenCenter };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -48,6 +48,15 @@ public:
     bool SizeIsClient() const { return sizeIsClient_; }
     // The frame the window manager or system adds, learnt when shown.
     void SetFrame(int left, int top, int right, int bottom);
+    // Where the window's outer top-left corner goes in `area` (a screen,
+    // a monitor or a work area) for an outer size of w x h: centred for
+    // poScreenCenter, else the design place; then moved inside the area as
+    // far as it fits, the top-left corner first, so the caption stays
+    // reachable.
+    TPoint PlaceIn(const TRect& area, int w, int h) const;
+    // Whether window managers should treat the window as a dialog: shown
+    // modally, or with a fixed or dialog frame; never the main form.
+    bool IsDialog() const;
 
     TNotifyEvent OnCreate;
 
@@ -66,6 +75,9 @@ public:
     // The control with the focus on this form, or null.
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* control);
+    // Tells every button's peer that the button Enter would press may have
+    // changed.
+    void ButtonsChanged();
     // The next control in tab order after `from`, forward or back, wrapping.
     TWinControl* FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const;
     // Keyboard handling shared by every backend. Each returns whether the
@@ -85,6 +97,13 @@ public:
     void ScaleBy(int m, int d) override;
     void SetEnabled(bool v) override;
     bool AcceptsControls() const override { return true; }
+
+    static const PropertyTable& Properties();
+
+protected:
+    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
+    TForm* AsForm() override { return this; }
+    void RemovingControl(TControl* control) override;
 
 private:
     void DoCreate();

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vcl {
 
@@ -34,5 +37,31 @@ public:
     bool Bold() const { return (Style & fsBold) != 0; }
     bool operator==(const TFont&) const = default;
 };
+
+struct TPoint {
+    int X = 0, Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// Left and top inside, right and bottom just outside.
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool operator==(const TRect&) const = default;
+};
+
+// Decoded pixels, 0xAARRGGBB, top row first.
+struct TBitmap {
+    int Width = 0;
+    int Height = 0;
+    int BitsPerPixel = 0;
+    std::vector<std::uint32_t> Pixels;
+};
+
+// A picture among the program's resources, decoded once and shared; null
+// when there is none. A picture that does not decode raises EFormatError's
+// kin, img::FormatError.
+std::shared_ptr<const TBitmap> LoadPicture(std::string_view name);
 
 }  // namespace vcl

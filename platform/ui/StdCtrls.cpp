@@ -34,6 +34,21 @@ void TLabel::AdjustBounds() {
     SetBounds(Left(), Top(), e.Width, e.Height);
 }
 
+std::unique_ptr<ControlPeer> TLabel::MakePeer(Backend& backend, ControlPeer& parent) {
+    return backend.CreateLabelPeer(*this, parent);
+}
+
+const PropertyTable& TLabel::Properties() {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        AddProperties(t);
+        t["AutoSize"] = Setter<TLabel>([](TLabel& l, const PropertyValue& v) { l.SetAutoSize(v.Boolean()); });
+        t["ShowAccelChar"] = Setter<TLabel>([](TLabel& l, const PropertyValue& v) { l.SetShowAccelChar(v.Boolean()); });
+        return t;
+    }();
+    return table;
+}
+
 TButton::TButton(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
 
 bool TButton::Active() const {
@@ -44,10 +59,35 @@ bool TButton::Active() const {
     return default_;
 }
 
+void TButton::SetDefault(bool v) {
+    if (v == default_) return;
+    default_ = v;
+    if (TForm* form = ParentForm()) form->ButtonsChanged();
+}
+
 void TButton::Click() {
     if (modalResult_ != mrNone)
         if (TForm* form = ParentForm()) form->SetModalResult(modalResult_);
     TControl::Click();
+}
+
+std::unique_ptr<ControlPeer> TButton::MakePeer(Backend& backend, ControlPeer& parent) {
+    return backend.CreateButtonPeer(*this, parent);
+}
+
+const PropertyTable& TButton::Properties() {
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        AddProperties(t);
+        t["Default"] = Setter<TButton>([](TButton& b, const PropertyValue& v) { b.SetDefault(v.Boolean()); });
+        t["Cancel"] = Setter<TButton>([](TButton& b, const PropertyValue& v) { b.SetCancel(v.Boolean()); });
+        t["ModalResult"] = Setter<TButton>([](TButton& b, const PropertyValue& v) {
+            b.SetModalResult(v.Enum({{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}}));
+        });
+        t["OnClick"] = Setter<TButton>([](TButton& b, const PropertyValue& v) { b.OnClick = v.Handler(); });
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace vcl

@@ -22,14 +22,16 @@ public:
     void Loaded() override { AdjustBounds(); }
     void TextChanged() override;
 
+    static const PropertyTable& Properties();
+
+protected:
+    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
+
 private:
     void AdjustBounds();
     bool autoSize_ = true;
     bool showAccelChar_ = true;
 };
-
-using TModalResult = int;
-inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2;
 
 class TButton : public TWinControl {
 public:
@@ -39,7 +41,7 @@ public:
     // Enter presses the default button wherever the focus is on its form,
     // unless the focus is on another button.
     bool Default() const { return default_; }
-    void SetDefault(bool v) { default_ = v; }
+    void SetDefault(bool v);
     // Escape presses the cancel button.
     bool Cancel() const { return cancel_; }
     void SetCancel(bool v) { cancel_ = v; }
@@ -50,6 +52,11 @@ public:
     bool Active() const;
 
     void Click() override;
+
+    static const PropertyTable& Properties();
+
+protected:
+    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     bool default_ = false;

@@ -17,7 +17,10 @@ set -euo pipefail
 
 YT_APP=${YT_APP:-}
 : "${YT_WMREADY:?YT_WMREADY names the wmready tool}"
-ARTIFACTS=${YT_ARTIFACTS:-$PWD}
+# Screenshots of failures go under the build folder, never where the
+# script happens to be run from.
+ARTIFACTS=${YT_ARTIFACTS:-$(dirname "$YT_WMREADY")/gui-artifacts}
+mkdir -p "$ARTIFACTS"
 TEST_NAME=$(basename "$0" .sh)
 FAKETIME_LIB=${YT_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

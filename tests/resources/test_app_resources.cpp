@@ -1,6 +1,6 @@
 // The program's resources as the build leaves them: the committed icon and
-// picture, their embedded copies, the desktop icon made from the .ico, and the
-// version record in each form it is generated in.
+// picture, their embedded copies, the desktop icons drawn at build time, the
+// version record in each form it is generated in, and the desktop files.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -109,12 +109,108 @@ TEST(Icon, IsOne32By32ImageIn16ColoursWith24InRedOnBlack) {
     EXPECT_GT(barRow, 16) << "the crossbar of the 4";
 }
 
-TEST(Icon, DesktopPngHasTheIconsPixels) {
-    const img::Image icon = img::DecodeIco(ReadFile(YT_TEST_ICON_FILE));
-    const minipng::Png png = minipng::Read(ReadFile(YT_TEST_ICON_PNG_FILE));
-    EXPECT_EQ(png.width, 32u);
-    EXPECT_EQ(png.height, 32u);
-    EXPECT_EQ(png.pixels, icon.pixels);
+// ---- The desktop icons ------------------------------------------------------
+
+namespace {
+
+std::vector<int> IconSizes() {
+    std::vector<int> sizes;
+    std::istringstream in(YT_TEST_ICON_SIZES);
+    for (int n; in >> n;) sizes.push_back(n);
+    return sizes;
+}
+
+minipng::Png DesktopIcon(int n) {
+    return minipng::Read(ReadFile(std::string(YT_TEST_ICON_DIR) + "/yeartally-" + std::to_string(n) + ".png"));
+}
+
+int Alpha(std::uint32_t p) { return static_cast<int>(p >> 24); }
+int R(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
+int G(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
+int B(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
+// The digits' red, however shaded: strong red, little green or blue.
+bool IsRed(std::uint32_t p) { return Alpha(p) == 255 && R(p) > 190 && G(p) < 100 && B(p) < 100; }
+bool IsGround(std::uint32_t p) { return Alpha(p) == 255 && R(p) < 70 && G(p) < 70 && B(p) < 70; }
+
+}  // namespace
+
+TEST(DesktopIcons, EverySizeADesktopAsksFor) {
+    EXPECT_EQ(IconSizes(), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+}
+
+// Each size is drawn for its grid: "24" in red on a dark tile with rounded,
+// see-through corners, the digits apart, and the foot of the 2 and the bar
+// of the 4 sharp, with no shaded row above or below them.
+TEST(DesktopIcons, EachSizeIsTheRedNumberOnADarkTileDrawnForItsGrid) {
+    for (int n : IconSizes()) {
+        SCOPED_TRACE("size " + std::to_string(n));
+        const minipng::Png png = DesktopIcon(n);
+        ASSERT_EQ(png.width, static_cast<std::uint32_t>(n));
+        ASSERT_EQ(png.height, static_cast<std::uint32_t>(n));
+        ASSERT_EQ(png.pixels.size(), static_cast<std::size_t>(n) * n);
+        const auto at = [&](int x, int y) { return png.pixels[static_cast<std::size_t>(y) * n + x]; };
+
+        EXPECT_LT(Alpha(at(0, 0)), 128) << "a rounded corner";
+        EXPECT_LT(Alpha(at(n - 1, n - 1)), 128);
+        EXPECT_TRUE(IsGround(at(n / 2, n / 8))) << "dark above the digits";
+        EXPECT_TRUE(IsGround(at(n / 2, n - 1 - n / 8))) << "and below them";
+
+        int left = 0, right = 0, between = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                if (!IsRed(at(x, y))) continue;
+                (x < n / 2 ? left : right)++;
+                between += x == n / 2;
+            }
+        EXPECT_GT(left, n * n / 20) << "the 2";
+        EXPECT_GT(right, n * n / 20) << "the 4";
+        EXPECT_EQ(between, 0) << "the digits touch";
+
+        // The 2's foot: its lowest row is wholly red across most of the digit,
+        // the row under it wholly ground.
+        int foot = -1;
+        for (int y = n - 1; y >= 0 && foot < 0; --y)
+            for (int x = 0; x < n / 2 && foot < 0; ++x)
+                if (IsRed(at(x, y))) foot = y;
+        ASSERT_GT(foot, n / 2);
+        int solid = 0;
+        for (int x = n / 8; x < n / 2; ++x) {  // clear of the tile's rounded corner
+            solid += IsRed(at(x, foot));
+            EXPECT_TRUE(IsGround(at(x, foot + 1))) << "shaded under the foot at x " << x;
+        }
+        EXPECT_GE(solid, n / 6) << "the foot's row";
+    }
+}
+
+// NETWMICON: the sizes up to 128 in _NET_WM_ICON's layout, the same pixels
+// as the PNGs.
+TEST(DesktopIcons, WindowIconResourceHoldsEachSizeUpTo128InOrder) {
+    const auto bytes = res::Find("NETWMICON");
+    std::size_t at = 0;
+    const auto le32 = [&]() -> std::uint32_t {
+        if (at + 4 > bytes.size()) throw std::runtime_error("NETWMICON is truncated");
+        const std::uint32_t v = std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+                                std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+        at += 4;
+        return v;
+    };
+    for (int n : {16, 24, 32, 48, 64, 128}) {
+        SCOPED_TRACE("size " + std::to_string(n));
+        ASSERT_EQ(le32(), static_cast<std::uint32_t>(n)) << "width";
+        ASSERT_EQ(le32(), static_cast<std::uint32_t>(n)) << "height";
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(n) * n);
+        for (std::uint32_t& p : pixels) p = le32();
+        EXPECT_EQ(pixels, DesktopIcon(n).pixels);
+    }
+    EXPECT_EQ(at, bytes.size()) << "bytes after the last image";
+}
+
+TEST(DesktopIcons, ScalableIconIsTheLargestDrawingAsSvg) {
+    const std::string svg = ReadText(std::string(YT_TEST_ICON_DIR) + "/yeartally.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">"),
+              std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
 TEST(AboutPicture, IsA306By142TrueColourBannerAndItsEmbeddedCopy) {
@@ -369,9 +465,18 @@ TEST_F(CompiledScript, IconAndPictureDecodeFromTheirResources) {
 
 TEST(DesktopFiles, EntryAndMetainfoAgreeWithTheRecord) {
     const std::vector<std::string> entry = Lines(ReadText(YT_TEST_DESKTOP_FILE));
-    for (const char* line : {"[Desktop Entry]", "Type=Application", "Name=Yeartally", "Comment=Yeartally binary",
-                             "Exec=yeartally", "Icon=yeartally", "Categories=Utility;"})
+    for (const std::string& line :
+         {std::string("[Desktop Entry]"), std::string("Type=Application"), std::string("Name=Yeartally"),
+          std::string("Comment=") + YT_TEST_SUMMARY, std::string("Exec=yeartally"), std::string("Icon=yeartally"),
+          std::string("StartupNotify=true"), std::string("Categories=Utility;Clock;")})
         EXPECT_NE(std::find(entry.begin(), entry.end(), line), entry.end()) << line;
+    // The window's WM_CLASS class, which ties the window to its launcher.
+    EXPECT_NE(std::find(entry.begin(), entry.end(), "StartupWMClass=Yeartally"), entry.end());
+    // Keywords beyond the name, each ended by ';'.
+    const auto keywords = std::find_if(entry.begin(), entry.end(), [](const std::string& l) { return l.rfind("Keywords=", 0) == 0; });
+    ASSERT_NE(keywords, entry.end());
+    EXPECT_NE(keywords->find("date;"), std::string::npos) << *keywords;
+    EXPECT_EQ(keywords->back(), ';');
 
     // The metainfo names the entry by its file name, the desktop file id.
     const std::string desktopId = std::string(YT_TEST_DESKTOP_FILE).substr(std::string(YT_TEST_DESKTOP_FILE).rfind('/') + 1);
@@ -379,6 +484,30 @@ TEST(DesktopFiles, EntryAndMetainfoAgreeWithTheRecord) {
     for (const std::string& part : {"<launchable type=\"desktop-id\">" + desktopId + "</launchable>",
                                     "<id>" + desktopId.substr(0, desktopId.size() - 8) + "</id>",
                                     std::string("<release version=\"1.0\""), std::string("<name>Yeartally</name>"),
+                                    std::string("<url type=\"homepage\">http"),
                                     std::string("<content_rating type=\"oars-1.1\"/>")})
         EXPECT_NE(metainfo.find(part), std::string::npos) << part;
+    // The release says what it brought.
+    const std::size_t release = metainfo.find("<release ");
+    ASSERT_NE(release, std::string::npos);
+    EXPECT_LT(metainfo.find("<description>", release), metainfo.find("</release>", release));
+}
+
+// The package's copyright file, machine-readable (DEP-5): the maker and
+// their terms, from the build settings.
+TEST(DesktopFiles, CopyrightFileIsMachineReadableFromTheMakersSettings) {
+    const std::vector<std::string> lines = Lines(ReadText(YT_TEST_COPYRIGHT_FILE));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("Upstream-Name: Yeartally"));
+    EXPECT_TRUE(has("Files: *"));
+    EXPECT_TRUE(has(std::string("Copyright: 2026 ") + YT_TEST_MAKER_NAME));
+    // The terms as the licence's text: continuation lines, one space in.
+    std::string terms;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("License: ", 0) == 0 && i + 1 < lines.size() && lines[i + 1].rfind(" ", 0) == 0)
+            for (std::size_t k = i + 1; k < lines.size() && lines[k].rfind(" ", 0) == 0; ++k)
+                terms += (terms.empty() ? "" : " ") + lines[k].substr(1);
+    EXPECT_EQ(terms, YT_TEST_TERMS);
 }

@@ -4,6 +4,8 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "Resources.h"
+#include "StdCtrls.h"
 
 namespace vcl::testing {
 namespace {
@@ -13,7 +15,7 @@ public:
     Peer(RecordingBackend& b, TControl& c) : b_(b), c_(c) {}
     void BoundsChanged() override {}
     void CaptionChanged() override { b_.log.push_back("caption " + c_.Name() + " " + c_.Caption()); }
-    void FocusChanged() override {}
+    void FocusChanged() override { ++b_.focusChanges[c_.Name()]; }
     void Show() override { b_.log.push_back("show " + c_.Name()); }
     void Hide() override { b_.log.push_back("hide " + c_.Name()); }
     void EnabledChanged() override {
@@ -22,11 +24,44 @@ public:
     void SetModalFor(TForm* owner) override {
         if (owner) b_.log.push_back("modal " + c_.Name() + " for " + owner->Name());
     }
+    const TControl& Control() const { return c_; }
 
 private:
     RecordingBackend& b_;
     TControl& c_;
 };
+
+std::unique_ptr<ControlPeer> Made(RecordingBackend& b, const char* kind, TControl& c) {
+    b.peers.push_back(std::string(kind) + " " + c.Name());
+    return std::make_unique<Peer>(b, c);
+}
+
+// A 3 x 2, 24-bit bottom-up .bmp, every pixel 0x336699.
+const std::vector<unsigned char>& TestPicture() {
+    static const std::vector<unsigned char> file = [] {
+        std::vector<unsigned char> f;
+        auto u16 = [&](unsigned v) { f.push_back(v & 0xFF); f.push_back((v >> 8) & 0xFF); };
+        auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+        const unsigned rowBytes = 12;  // 9 bytes padded to 4
+        f.push_back('B');
+        f.push_back('M');
+        u32(14 + 40 + 2 * rowBytes);
+        u32(0);
+        u32(14 + 40);
+        u32(40);
+        u32(3);
+        u32(2);
+        u16(1);
+        u16(24);
+        for (int i = 0; i < 6; ++i) u32(0);
+        for (int row = 0; row < 2; ++row) {
+            for (int x = 0; x < 3; ++x) { f.push_back(0x99); f.push_back(0x66); f.push_back(0x33); }
+            for (unsigned pad = 9; pad < rowBytes; ++pad) f.push_back(0);
+        }
+        return f;
+    }();
+    return file;
+}
 
 }  // namespace
 
@@ -35,12 +70,24 @@ TextExtent RecordingBackend::MeasureText(const TFont& font, int designPpi, std::
     return {static_cast<int>(text.size()) * charWidth * px / 11, textHeight * px / 11};
 }
 
-std::unique_ptr<FormPeer> RecordingBackend::CreateFormPeer(TForm& form) {
+std::unique_ptr<FormPeer> RecordingBackend::CreateFormPeer(TForm& form, FormPeer* owner) {
+    std::string line = "TForm " + form.Name();
+    if (owner) line += " owned by " + static_cast<Peer*>(owner)->Control().Name();
+    peers.push_back(line);
     return std::make_unique<Peer>(*this, form);
 }
 
-std::unique_ptr<ControlPeer> RecordingBackend::CreateControlPeer(TControl& control, ControlPeer&) {
-    return std::make_unique<Peer>(*this, control);
+std::unique_ptr<ControlPeer> RecordingBackend::CreateLabelPeer(TLabel& c, ControlPeer&) {
+    return Made(*this, "TLabel", c);
+}
+std::unique_ptr<ControlPeer> RecordingBackend::CreateButtonPeer(TButton& c, ControlPeer&) {
+    return Made(*this, "TButton", c);
+}
+std::unique_ptr<ControlPeer> RecordingBackend::CreatePanelPeer(TPanel& c, ControlPeer&) {
+    return Made(*this, "TPanel", c);
+}
+std::unique_ptr<ControlPeer> RecordingBackend::CreateImagePeer(TImage& c, ControlPeer&) {
+    return Made(*this, "TImage", c);
 }
 
 void RecordingBackend::WaitAndDispatch() {
@@ -55,14 +102,12 @@ void RecordingBackend::ShowErrorBox(const std::string& title, const std::string&
     log.push_back("error " + title + ": " + text);
 }
 
-std::shared_ptr<const TBitmap> RecordingBackend::LoadPicture(std::string_view name) {
-    if (name != "TESTPICTURE") return nullptr;
-    auto bmp = std::make_shared<TBitmap>();
-    bmp->Width = 3;
-    bmp->Height = 2;
-    bmp->BitsPerPixel = 24;
-    bmp->Pixels.assign(6, 0xFF336699u);
-    return bmp;
+std::span<const unsigned char> RecordingBackend::PictureResource(std::string_view name) {
+    ++pictureReads;
+    if (name == "TESTPICTURE") return TestPicture();
+    // The same picture as a BITMAP resource holds it: no file header.
+    if (name == "TESTDIB") return std::span(TestPicture()).subspan(14);
+    return res::Find(name);
 }
 
 RecordingBackend& Recorder() { return dynamic_cast<RecordingBackend&>(Platform()); }

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,27 @@ public:
     int ppi = 96;
     std::vector<std::string> log;            // "show FormX", "error Title: text", ...
     std::deque<std::function<void()>> steps;  // run one per WaitAndDispatch
+    // Each peer made: "TButton Button1", "TForm FormTwo owned by FormOne".
+    std::vector<std::string> peers;
+    // How often each control's peer was told that the focus changed.
+    std::map<std::string, int> focusChanges;
 
     void Open() override {}
     int ScreenPixelsPerInch() override { return ppi; }
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
-    std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) override;
-    std::unique_ptr<ControlPeer> CreateControlPeer(TControl& control, ControlPeer& parent) override;
+    std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) override;
+    std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateButtonPeer(TButton& button, ControlPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& panel, ControlPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateImagePeer(TImage& image, ControlPeer& parent) override;
     void WaitAndDispatch() override;
     void Wake() override { ++wakes; }
     int wakes = 0;
     void ShowErrorBox(const std::string& title, const std::string& text) override;
-    std::shared_ptr<const TBitmap> LoadPicture(std::string_view name) override;
+    // TESTPICTURE: a 3 x 2 .bmp file, TESTDIB the same as a DIB; anything
+    // else from the program's own resources, where the test links them.
+    std::span<const unsigned char> PictureResource(std::string_view name) override;
+    int pictureReads = 0;
 };
 
 // The backend in use, as the recording one the tests link.

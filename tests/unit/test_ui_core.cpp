@@ -1,5 +1,7 @@
 // The class library's core against the recording backend: the form reader,
-// binding by name, keyboard handling, modality, the application's rules.
+// binding by name, keyboard handling, modality, the application's rules,
+// and what the core works out for every backend (placement, pictures,
+// bevels, buttons' frames, peers and their owners).
 #include <memory>
 #include <string>
 
@@ -372,7 +374,18 @@ TEST(Application, MainFormErrorsAndTermination) {
 
     // Closing a form that is not the main one hides it; closing the main one
     // terminates, and Run then returns; queued clicks are not acted on.
+    Recorder().peers.clear();
     two->Show();
+    // Each kind of control gets the backend's peer for it, and a form other
+    // than the main one is handed the main form's peer as its owner, which
+    // exists first.
+    const std::vector<std::string> controls{"TLabel Label1", "TButton Button1", "TButton Button2",
+                                            "TPanel Panel1", "TLabel Label2", "TImage Image1"};
+    std::vector<std::string> peers{"TForm FormTest"};
+    peers.insert(peers.end(), controls.begin(), controls.end());
+    peers.push_back("TForm FormTwo owned by FormTest");
+    peers.insert(peers.end(), controls.begin(), controls.end());
+    EXPECT_EQ(Recorder().peers, peers);
     two->Close();
     EXPECT_FALSE(two->Visible());
     EXPECT_FALSE(Application->Terminated());
@@ -384,4 +397,132 @@ TEST(Application, MainFormErrorsAndTermination) {
     one->Button2->Click();
     EXPECT_EQ(one->clicks2, before);
     Recorder().steps.clear();
+}
+
+TEST(Placement, CentredOrAtTheDesignPlaceAndKeptInsideTheArea) {
+    struct Case {
+        TPosition position;
+        int left, top;  // design place
+        TRect area;
+        int w, h;
+        TPoint expected;
+    };
+    const Case cases[] = {
+        {poScreenCenter, 10, 20, {0, 0, 1024, 768}, 262, 142, {381, 313}},
+        {poScreenCenter, 10, 20, {1280, 0, 2560, 1024}, 262, 142, {1789, 441}},  // second monitor
+        {poScreenCenter, 10, 20, {0, 30, 1024, 768}, 262, 142, {381, 328}},      // work area below a panel
+        {poDesigned, 10, 20, {0, 0, 1024, 768}, 262, 142, {10, 20}},
+        {poDesigned, 900, 700, {0, 0, 1024, 768}, 262, 142, {762, 626}},        // pulled back inside
+        {poDesigned, -50, -10, {0, 0, 1024, 768}, 262, 142, {0, 0}},
+        {poScreenCenter, 10, 20, {0, 0, 200, 100}, 262, 142, {0, 0}},           // larger than the screen
+        {poDesigned, 500, 500, {100, 50, 300, 150}, 262, 142, {100, 50}},        // top-left corner wins
+    };
+    auto form = Load(kGood);
+    for (const Case& c : cases) {
+        form->SetPosition(c.position);
+        form->SetLeft(c.left);
+        form->SetTop(c.top);
+        EXPECT_EQ(form->PlaceIn(c.area, c.w, c.h), c.expected)
+            << c.position << " " << c.left << "," << c.top << " in " << c.area.Left << "," << c.area.Top << " "
+            << c.area.Right << "," << c.area.Bottom;
+    }
+}
+
+TEST(Pictures, RectangleAtItsOwnSizeCentredOrStretched) {
+    struct Case {
+        bool center, stretch;
+        int w, h;  // of the control; the picture is 3 x 2
+        TRect expected;
+    };
+    const Case cases[] = {
+        {false, false, 10, 10, {0, 0, 3, 2}},
+        {true, false, 10, 10, {3, 4, 6, 6}},
+        {false, true, 10, 10, {0, 0, 10, 10}},
+        {true, true, 10, 10, {0, 0, 10, 10}},  // stretching fills the control: nothing to centre
+        {true, false, 1, 1, {-1, 0, 2, 2}},    // centred on a smaller control: clipped on both sides
+    };
+    auto form = Load(kGood);
+    TImage& image = *form->Image1;
+    for (const Case& c : cases) {
+        image.SetCenter(c.center);
+        image.SetStretch(c.stretch);
+        image.SetBounds(0, 0, c.w, c.h);
+        EXPECT_EQ(image.PictureRect(), c.expected) << c.center << c.stretch << " " << c.w << "x" << c.h;
+    }
+    image.SetPicture(nullptr);
+    EXPECT_EQ(image.PictureRect(), TRect{});
+}
+
+TEST(Pictures, DecodedOnceFromTheBackendsBytesAndShared) {
+    const auto file = LoadPicture("TESTPICTURE");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Width, 3);
+    EXPECT_EQ(file->Height, 2);
+    EXPECT_EQ(file->BitsPerPixel, 24);
+    EXPECT_EQ(file->Pixels, std::vector<std::uint32_t>(6, 0xFF336699u));
+    // A BITMAP resource has no file header: the same picture, read from the
+    // backend once and then shared.
+    const int reads = Recorder().pictureReads;
+    const auto dib = LoadPicture("TESTDIB");
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib->Pixels, file->Pixels);
+    EXPECT_EQ(LoadPicture("TESTDIB"), dib);
+    EXPECT_EQ(Recorder().pictureReads, reads + 1);
+    EXPECT_EQ(LoadPicture("NOPICTURE"), nullptr);
+}
+
+TEST(Panels, BevelRingsOuterFirstEachBevelWidthDeep) {
+    struct Case {
+        TPanelBevel outer, inner;
+        int width;
+        std::vector<TBevelRing> expected;
+    };
+    const Case cases[] = {
+        {bvRaised, bvNone, 1, {{0, true}}},
+        {bvLowered, bvNone, 2, {{0, false}, {1, false}}},
+        {bvRaised, bvLowered, 1, {{0, true}, {1, false}}},
+        {bvNone, bvRaised, 2, {{0, true}, {1, true}}},
+        {bvNone, bvNone, 3, {}},
+    };
+    TPanel panel(nullptr);
+    for (const Case& c : cases) {
+        panel.SetBevelOuter(c.outer);
+        panel.SetBevelInner(c.inner);
+        panel.SetBevelWidth(c.width);
+        EXPECT_EQ(panel.BevelRings(), c.expected) << c.outer << " " << c.inner << " " << c.width;
+    }
+}
+
+TEST(Buttons, EveryButtonHearsWhenTheFocusOrTheDefaultMoves) {
+    auto form = Load(kGood);
+    form->SetName("Buttons");
+    auto told = [] {
+        auto& f = Recorder().focusChanges;
+        std::vector<int> counts{f["Button1"], f["Button2"], f["Label1"]};
+        f.clear();
+        return counts;
+    };
+    Recorder().focusChanges.clear();
+    form->Show();  // the focus goes to the first tab stop, Button2
+    EXPECT_EQ(form->ActiveControl(), form->Button2);
+    EXPECT_GE(told()[0], 1);
+    form->Button1->SetFocus();
+    EXPECT_EQ(told(), (std::vector<int>{1, 1, 0}));
+    EXPECT_TRUE(form->Button1->Active());
+    EXPECT_FALSE(form->Button2->Active());
+    form->Panel1->SetFocus();  // no button focused: the default one is active
+    EXPECT_EQ(told(), (std::vector<int>{1, 1, 0}));
+    EXPECT_TRUE(form->Button2->Active());
+    form->Button2->SetDefault(false);
+    form->Button1->SetDefault(true);
+    EXPECT_EQ(told(), (std::vector<int>{2, 2, 0}));
+    EXPECT_TRUE(form->Button1->Active());
+    form->Hide();
+}
+
+TEST(Controls, FontsAreDesignedAtTheirFormsPixelsPerInch) {
+    auto form = Load(Replace(kGood, "PixelsPerInch = 96", "PixelsPerInch = 120"));
+    EXPECT_EQ(form->Label2->DesignPixelsPerInch(), 120);  // inside the panel
+    TLabel loose(nullptr);
+    EXPECT_EQ(loose.DesignPixelsPerInch(), 96);
 }

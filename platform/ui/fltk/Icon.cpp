@@ -1,26 +1,17 @@
-#include "FltkResources.h"
+#include "Icon.h"
 
 #include <X11/Xatom.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
+#include <memory>
 #include <vector>
 
+#include "Atoms.h"
 #include "Image.h"
 #include "Resources.h"
 
-namespace vcl {
+namespace vcl::fltk {
 namespace {
-
-std::shared_ptr<const TBitmap> ToBitmap(const img::Image& image) {
-    auto bmp = std::make_shared<TBitmap>();
-    bmp->Width = image.width;
-    bmp->Height = image.height;
-    bmp->BitsPerPixel = image.bitsPerPixel;
-    bmp->Pixels = image.pixels;
-    return bmp;
-}
 
 // The application icon, decoded once; null when the program has none or
 // it does not decode (then the window manager shows its own).
@@ -49,7 +40,7 @@ void SetNetWmIcon(Display* d, Window w) {
     data.push_back(static_cast<unsigned long>(icon->width));
     data.push_back(static_cast<unsigned long>(icon->height));
     for (std::uint32_t p : icon->pixels) data.push_back(p);
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(d, w, AtomOf(XAtom::NetWmIcon), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
@@ -92,14 +83,4 @@ void SetIconHints(Display* d, Window, XWMHints* hints) {
     hints->icon_mask = mask;
 }
 
-std::shared_ptr<const TBitmap> LoadBitmapResource(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const TBitmap>, std::less<>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    const auto bytes = res::Find(name);
-    if (bytes.empty()) return nullptr;
-    auto bmp = ToBitmap(img::DecodeBmp(bytes));  // a bad picture fails the form's reading
-    cache.emplace(std::string(name), bmp);
-    return bmp;
-}
-
-}  // namespace vcl
+}  // namespace vcl::fltk

@@ -1,0 +1,38 @@
+// The X atoms the backend uses, interned together in one round trip on
+// first use and looked up by name: AtomOf(XAtom::NetWmName).
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace vcl::fltk {
+
+#define YT_X_ATOMS(X)                                            \
+    X(WmProtocols, "WM_PROTOCOLS")                               \
+    X(WmDeleteWindow, "WM_DELETE_WINDOW")                        \
+    X(WmState, "WM_STATE")                                       \
+    X(NetWmName, "_NET_WM_NAME")                                 \
+    X(NetWmIconName, "_NET_WM_ICON_NAME")                        \
+    X(Utf8String, "UTF8_STRING")                                 \
+    X(NetWmState, "_NET_WM_STATE")                               \
+    X(NetWmStateModal, "_NET_WM_STATE_MODAL")                    \
+    X(NetWmWindowType, "_NET_WM_WINDOW_TYPE")                    \
+    X(NetWmWindowTypeNormal, "_NET_WM_WINDOW_TYPE_NORMAL")       \
+    X(NetWmWindowTypeDialog, "_NET_WM_WINDOW_TYPE_DIALOG")       \
+    X(NetWmPid, "_NET_WM_PID")                                   \
+    X(MotifWmHints, "_MOTIF_WM_HINTS")                           \
+    X(NetFrameExtents, "_NET_FRAME_EXTENTS")                     \
+    X(NetRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS")      \
+    X(NetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK")          \
+    X(NetWmIcon, "_NET_WM_ICON")                                 \
+    X(NetActiveWindow, "_NET_ACTIVE_WINDOW")
+
+enum class XAtom {
+#define YT_ATOM_ENUM(name, text) name,
+    YT_X_ATOMS(YT_ATOM_ENUM)
+#undef YT_ATOM_ENUM
+};
+
+// The atom on the display FLTK opened.
+::Atom AtomOf(XAtom name);
+
+}  // namespace vcl::fltk

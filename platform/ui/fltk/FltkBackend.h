@@ -1,0 +1,50 @@
+// The class library on FLTK 1.3 and X11.
+//
+// FLTK draws and delivers events; each form's X window is made by its peer
+// (FormPeer.h). Keyboard handling and focus belong to the core; no FLTK
+// widget takes the focus. The rooms of this backend:
+//   FltkBackend   the display, the event loop and its wake-up, X errors,
+//                 and the factory of peers
+//   FormPeer      a form's X window: creation, placing, showing, modality
+//   FormWidget    a form's FLTK window: painting and the key map
+//   Peers         the peers of the other controls
+//   Widgets       the widgets that draw labels, buttons, panels, pictures
+//   Drawing       colours, bevels, text with its accelerator underlined
+//   Fonts         font families and faces
+//   WindowManager hints, names, frame extents, activation
+//   Atoms         the X atoms, interned at once
+//   Icon          the application icon
+//   NoInputMethod why the program opens no input method
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "Backend.h"
+
+namespace vcl::fltk {
+
+class FltkBackend : public Backend {
+public:
+    void Open() override;
+    int ScreenPixelsPerInch() override { return ppi_; }
+    TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
+
+    std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
+    std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateButtonPeer(TButton& button, ControlPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& panel, ControlPeer& parent) override;
+    std::unique_ptr<ControlPeer> CreateImagePeer(TImage& image, ControlPeer& parent) override;
+
+    void WaitAndDispatch() override;
+    void Wake() override;
+    void ShowErrorBox(const std::string& title, const std::string& text) override;
+    std::span<const unsigned char> PictureResource(std::string_view name) override;
+
+private:
+    int ppi_ = 96;
+    ::Window wake_ = 0;
+};
+
+}  // namespace vcl::fltk

@@ -1,0 +1,52 @@
+// The native side of a form: an FLTK window whose X window is made here,
+// unmapped, so that every hint is in place and the frame is known before
+// the window manager first sees it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "Backend.h"
+#include "Peers.h"
+
+namespace vcl::fltk {
+
+class FormWidget;
+
+class FormPeer : public vcl::FormPeer, public ContainerPeer {
+public:
+    // `owner`: the main form's peer, whose window leads the group.
+    FormPeer(TForm& form, FormPeer* owner);
+    ~FormPeer() override;
+
+    Fl_Group& Group() override;
+    FormWidget& Widget() const { return *window_; }
+
+    void BoundsChanged() override {}
+    void CaptionChanged() override;
+    void FocusChanged() override {}
+    void SetModalFor(TForm* owner) override;
+    void EnabledChanged() override;
+    void Show() override;
+    void Hide() override;
+
+    // Brings the innermost modal window forward.
+    static void ActivateTopModal();
+
+private:
+    // Creates and maps the X window, centred or at its design place.
+    void Realize();
+    // Everything the window manager reads but the place and size.
+    void SetHints(::Window xid);
+    // The X window of a form's peer, or 0 while it is not shown.
+    static ::Window ShownXid(const FormPeer* peer);
+
+    TForm& form_;
+    FormPeer* owner_;
+    FormWidget* window_;
+    TForm* modalFor_ = nullptr;
+    std::string caption_;  // FLTK keeps the pointer
+};
+
+}  // namespace vcl::fltk

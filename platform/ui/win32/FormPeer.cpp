@@ -1,0 +1,147 @@
+#include "FormPeer.h"
+
+#include <cstring>
+
+namespace vcl::win32 {
+namespace {
+
+// The window a hidden modal form was active over: it takes the activation
+// back once the core enables it again. The system would not give it then,
+// since the owner is still disabled when the modal form goes.
+HWND pendingActivation = nullptr;
+
+}  // namespace
+
+FormPeer::FormPeer(TForm& form, vcl::FormPeer* owner)
+    : ContainerPeer(form), form_(form), owner_(owner ? static_cast<FormPeer*>(owner)->Hwnd() : nullptr) {
+    style_ = WS_CLIPCHILDREN;
+    exStyle_ = 0;
+    switch (form.BorderStyle()) {
+    case bsNone: style_ |= WS_POPUP; break;
+    case bsSingle: style_ |= WS_CAPTION; break;
+    case bsSizeable: style_ |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+        style_ |= WS_POPUP | WS_CAPTION;
+        exStyle_ |= WS_EX_DLGMODALFRAME;
+        break;
+    }
+    const unsigned icons = form.BorderIcons();
+    if (form.BorderStyle() != bsNone && (icons & biSystemMenu)) {
+        style_ |= WS_SYSMENU;
+        if (form.BorderStyle() != bsDialog) {
+            if (icons & biMinimize) style_ |= WS_MINIMIZEBOX;
+            if (icons & biMaximize) style_ |= WS_MAXIMIZEBOX;
+        }
+    }
+    // The frame the system adds: the core keeps outer and client size in
+    // step with it from now on.
+    RECT r{0, 0, 100, 100};
+    AdjustWindowRectEx(&r, style_, FALSE, exStyle_);
+    form.SetFrame(-r.left, -r.top, r.right - 100, r.bottom - 100);
+    syncing_ = true;
+    Create(exStyle_, kFormClass, form.Caption(), style_, form.Left(), form.Top(), form.Width(), form.Height(),
+           owner_);
+    syncing_ = false;
+}
+
+FormPeer::~FormPeer() {
+    if (pendingActivation == hwnd_) pendingActivation = nullptr;
+    Destroy();
+}
+
+void FormPeer::BoundsChanged() {
+    if (syncing_) return;
+    Place(form_.Left(), form_.Top());
+}
+
+void FormPeer::Show() {
+    if (!IsWindowVisible(hwnd_)) {
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        const TRect area{static_cast<int>(work.left), static_cast<int>(work.top), static_cast<int>(work.right),
+                         static_cast<int>(work.bottom)};
+        const TPoint at = form_.PlaceIn(area, form_.Width(), form_.Height());
+        Place(at.X, at.Y);
+    }
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd_);
+    UpdateWindow(hwnd_);
+}
+
+void FormPeer::Hide() {
+    const bool active = GetActiveWindow() == hwnd_;
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    ShowWindow(hwnd_, SW_HIDE);
+    if (active && owner && !IsWindowEnabled(owner)) pendingActivation = owner;
+}
+
+void FormPeer::EnabledChanged() {
+    EnableWindow(hwnd_, form_.Enabled());
+    if (form_.Enabled() && pendingActivation == hwnd_) {
+        pendingActivation = nullptr;
+        if (IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+    }
+}
+
+void FormPeer::SetModalFor(TForm* owner) {
+    HWND o = owner && owner->FormPeerPtr() ? static_cast<FormPeer*>(owner->FormPeerPtr())->Hwnd() : owner_;
+    SetWindowLongPtrA(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(o));
+}
+
+LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
+    LRESULT result;
+    if (ChildMessage(msg, w, l, result)) return result;
+    switch (msg) {
+    case WM_CLOSE:
+        // The core decides: the main form ends the program.
+        form_.CloseRequested();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(w) != WA_INACTIVE && !HIWORD(w)) FocusActiveControl();
+        return 0;
+    case WM_SETFOCUS:
+        FocusActiveControl();
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        // Moved or resized by the user or the window manager: the core
+        // learns the new outer bounds.
+        if (!syncing_ && !IsIconic(hwnd_)) {
+            RECT r;
+            GetWindowRect(hwnd_, &r);
+            const int w = r.right - r.left, h = r.bottom - r.top;
+            syncing_ = true;
+            // A move alone keeps the size as the form gives it, outer or
+            // client.
+            if (w == form_.Width() && h == form_.Height()) form_.TControl::SetBounds(r.left, r.top, w, h);
+            else form_.SetBounds(r.left, r.top, w, h);
+            syncing_ = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return Window::Handle(msg, w, l);
+}
+
+void FormPeer::Place(int x, int y) {
+    syncing_ = true;
+    SetWindowPos(hwnd_, nullptr, x, y, form_.Width(), form_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    form_.TControl::SetBounds(x, y, form_.Width(), form_.Height());
+    syncing_ = false;
+}
+
+void FormPeer::FocusActiveControl() {
+    HWND target = HwndOf(form_.ActiveControl());
+    SetFocus(target ? target : hwnd_);
+}
+
+FormPeer* FormPeerOf(HWND hwnd) {
+    HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    if (!root) return nullptr;
+    char cls[32] = {};
+    if (!GetClassNameA(root, cls, sizeof cls) || std::strcmp(cls, kFormClass) != 0) return nullptr;
+    return dynamic_cast<FormPeer*>(reinterpret_cast<Window*>(GetWindowLongPtrA(root, GWLP_USERDATA)));
+}
+
+}  // namespace vcl::win32
