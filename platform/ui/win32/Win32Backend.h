@@ -23,6 +23,7 @@ public:
     void Open() override;
     int ScreenPixelsPerInch() override;
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
+    TextExtent MeasureControlText(const TControl& control, std::string_view text) override;
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
     std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) override;
