@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Accessible.h"
 #include "Gdi.h"
 
 namespace vcl::win32 {
@@ -156,6 +157,12 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
     case WM_DPICHANGED:
         ChangeDensity(HIWORD(w), reinterpret_cast<const RECT*>(l));
         return 0;
+    case WM_GETOBJECT:
+        // A screen reader announces a dialog as such; the system's object
+        // for a window of our class says only "client".
+        if (form_.IsDialog())
+            if (const LRESULT r = AnswerGetObject(hwnd_, w, l, kRoleDialog, {})) return r;
+        break;
     case WM_WINDOWPOSCHANGED: {
         // Moved or resized by the user or the window manager: the core
         // learns the new outer bounds.
@@ -188,7 +195,11 @@ void FormPeer::Place(int x, int y) {
 void FormPeer::FocusActiveControl() {
     HWND target = HwndOf(form_.ActiveControl());
     if (!target) target = hwnd_;
-    SetFocus(target);
+    const HWND previous = SetFocus(target);
+    // The focus given back from nowhere, as when a modal form has gone, is
+    // announced to screen readers: Wine tells them of a move of the focus
+    // from one window to another only.
+    if (!previous && GetFocus() == target) NotifyWinEvent(EVENT_OBJECT_FOCUS, target, OBJID_CLIENT, CHILDID_SELF);
 }
 
 FormPeer* FormPeerOf(HWND hwnd) {

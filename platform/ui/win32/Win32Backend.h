@@ -4,6 +4,7 @@
 //   WinApi.h        the core's headers and <windows.h>, in the order that compiles
 //   Window          the window base, the window procedure, the window classes
 //   Gdi             colours, brushes, fonts, text measuring
+//   Accessible      what screen readers learn of the program's own window classes
 //   ControlPeers    labels, buttons, panels, pictures; what a container does for its controls
 //   FormPeer        form windows: frame, placement, activation, ownership
 //   DialogKeys      the dialog keys handed to the core before dispatching
