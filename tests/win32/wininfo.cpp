@@ -9,6 +9,11 @@
 // child hwnd parent class text x y w h (relative to the parent's client)
 //       cw ch (client size) style enabled focus [ink]
 //
+// wininfo dpichanged TITLE DPI LEFT TOP RIGHT BOTTOM sends the top-level
+// window of that title WM_DPICHANGED, as Windows does when a window moves to
+// a monitor of another density, with the suggested rectangle placed in the
+// window's process (the message carries a pointer). Prints "sent" or why not.
+//
 // ink, for a STATIC control: the box l,t,r,b (r and b exclusive, relative
 // to the control) of the pixels on the screen that differ from the
 // control's most frequent colour, its background; "none" when all are
@@ -18,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -170,9 +176,42 @@ BOOL CALLBACK Top(HWND w, LPARAM) {
     return TRUE;
 }
 
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
+
+int SendDpiChanged(const char* title, int dpi, RECT suggested) {
+    HWND w = FindWindowA(nullptr, title);
+    if (!w) {
+        std::printf("no window \"%s\"\n", title);
+        return 1;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    void* remote = process ? VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                           : nullptr;
+    SIZE_T written = 0;
+    if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof suggested, &written) ||
+        written != sizeof suggested) {
+        std::printf("cannot write the rectangle into process %lu\n", pid);
+        return 1;
+    }
+    DWORD_PTR result = 0;
+    const bool sent = SendMessageTimeoutA(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote),
+                                          SMTO_ABORTIFHUNG, 10000, &result) != 0;
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    std::printf(sent ? "sent\n" : "not answered\n");
+    return sent ? 0 : 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 8 && std::string(argv[1]) == "dpichanged")
+        return SendDpiChanged(argv[2], std::atoi(argv[3]),
+                              RECT{std::atol(argv[4]), std::atol(argv[5]), std::atol(argv[6]), std::atol(argv[7])});
     EnumWindows(Top, 0);
     return 0;
 }
