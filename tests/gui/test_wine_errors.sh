@@ -27,7 +27,9 @@ if [ "${YT_WINEARCH:-win64}" = win32 ] && [ -z "${YT_CLOCK_LIB:-}" ]; then
 fi
 for how in $ways; do
   start_app_at_epoch "$((YEAR_10000 + 3600))"
-  B=$(wait_window '^Yeartally$' 30) || { echo "no message box" >&2; exit 1; }
+  # A Wine program's first start on a loaded machine may take many seconds
+  # (the desktop process and its services start with it).
+  B=$(wait_window '^Yeartally$' 60) || { echo "no message box" >&2; exit 1; }
   SNAP=$(wininfo)
   BOX=$(win_top "$SNAP" Yeartally)
   check "$how: the system's message box comes first" eq "$(win_field "$BOX" class)" "#32770"

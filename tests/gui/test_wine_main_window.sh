@@ -51,7 +51,7 @@ panel() { win_children "$SNAP" "$ABOUT" | grep -F " class=YeartallyPanel " || tr
 geometry() { echo "$(win_field "$1" x) $(win_field "$1" y) $(win_field "$1" w) $(win_field "$1" h)"; }
 
 start_app "2027-01-05 12:00:00"
-W=$(wait_window '^Yeartally$' 30) || { echo "no main window" >&2; exit 1; }
+W=$(wait_window '^Yeartally$' 60) || { echo "no main window" >&2; exit 1; }
 main_line
 shot main
 check "task-bar title" eq "$(xprop -id "$W" _NET_WM_NAME | sed -n 's/.* = //p')" '"Yeartally"'
@@ -157,10 +157,12 @@ key alt+x
 wait_exit 10
 check "Alt+X ends with status 0" eq "$EXIT_STATUS" 0
 
-# Today's figures on other days, each run ended another way.
+# Today's figures on other days, each run ended another way. Wine needs a
+# clock that runs, so the last day of a year starts a minute before its end:
+# a loaded machine may take seconds to show the window.
 while IFS='|' read -r when date number how; do
   start_app "$when"
-  W=$(wait_window '^Yeartally$' 30) || { check "$when: a main window" false; continue; }
+  W=$(wait_window '^Yeartally$' 60) || { check "$when: a main window" false; continue; }
   main_line
   check "$when: date $date" eq "$(label_text 1)" "Today's Date:  $date"
   check "$when: day number $number" eq "$(label_text 2)" "Yeartally:  $number"
@@ -174,8 +176,8 @@ while IFS='|' read -r when date number how; do
 done <<'EOF'
 2026-12-25 00:00:00|12 / 25 / 2026|359|space
 2027-01-01 00:00:00|1 / 1 / 2027|1|Return
-2024-12-31 23:59:59|12 / 31 / 2024|366|click
-2025-12-31 23:59:59|12 / 31 / 2025|365|close
+2024-12-31 23:59:00|12 / 31 / 2024|366|click
+2025-12-31 23:59:00|12 / 31 / 2025|365|close
 2024-02-29 12:00:00|2 / 29 / 2024|60|alt+F4
 2025-03-01 12:00:00|3 / 1 / 2025|60|space
 EOF
