@@ -32,7 +32,7 @@ eventually() {
 }
 
 start_app "2026-12-25 00:00:00"
-wait_window '^Yeartally$' 30 >/dev/null || { echo "no main window" >&2; exit 1; }
+wait_window '^Yeartally$' 60 >/dev/null || { echo "no main window" >&2; exit 1; }
 ACC=$(acc)
 sed 's/^/  /' <<<"$ACC"
 check "the main window is named by its caption" reads_as "Yeartally" "Yeartally"

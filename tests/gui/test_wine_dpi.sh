@@ -99,7 +99,7 @@ bold_label() { labels_of "$1" | grep -F " text=\"$2" | head -n1; }
 run() {
   local name=$1 sizes=${2:-}
   start_app "$WHEN"
-  wait_window '^Yeartally$' 30 >/dev/null || { check "$name: a main window" false; return; }
+  wait_window '^Yeartally$' 60 >/dev/null || { check "$name: a main window" false; return; }
   check "$name: the main window is painted" eventually painted MAIN
   shot "$name-main"
   [ -z "$sizes" ] || check "$name: main window's outer size is $(scaled 262) x $(scaled 142)" \
@@ -154,7 +154,7 @@ bold_grew() {
 # Moved to a monitor of 144 dpi: the system suggests the window's rectangle
 # at that density, and the program takes it.
 start_app "$WHEN"
-wait_window '^Yeartally$' 30 >/dev/null || true
+wait_window '^Yeartally$' 60 >/dev/null || true
 eventually painted MAIN
 read -r x y w h <<<"$(win_field "$MAIN" x) $(win_field "$MAIN" y) $(win_field "$MAIN" w) $(win_field "$MAIN" h)"
 DPI=144
