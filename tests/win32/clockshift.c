@@ -51,7 +51,13 @@ static int is_wall_clock(clockid_t id) {
 }
 
 static int read_clock(clockid_t id, struct kernel_timespec* ts) {
-    if (syscall(SYS_clock_gettime64, id, ts) != 0) return -1;
+    if (syscall(SYS_clock_gettime64, id, ts) != 0) {
+        // Kernels before 5.1 have the 32-bit call only.
+        struct { int32_t tv_sec, tv_nsec; } old;
+        if (errno != ENOSYS || syscall(SYS_clock_gettime, id, &old) != 0) return -1;
+        ts->tv_sec = old.tv_sec;
+        ts->tv_nsec = old.tv_nsec;
+    }
     if (is_wall_clock(id)) ts->tv_sec += offset;
     return 0;
 }
