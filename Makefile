@@ -17,6 +17,9 @@ SANITIZE ?= $(if $(filter true,$(CI)),1,0)
 # execute i386 code.
 WIN32_BUILD ?= $(BUILD)-win32
 WIN64_BUILD ?= $(BUILD)-win64
+# What ships: optimised and stripped. Debug or RelWithDebInfo keep the
+# debugging information.
+WINDOWS_BUILD_TYPE ?= Release
 
 QUIETLY = scripts/quietly
 DEPS = YT_DEPS_LOG=$(BUILD)/logs/install-deps.log scripts/install-deps
@@ -68,12 +71,12 @@ test-windows: windows
 
 windows:
 	@$(DEPS) windows
-	$(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake)
+	$(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE))
 	$(call build_in,$(WIN32_BUILD))
 
 windows64:
 	@$(DEPS) windows
-	$(call configure,$(WIN64_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake)
+	$(call configure,$(WIN64_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE))
 	$(call build_in,$(WIN64_BUILD))
 
 deps:

@@ -44,6 +44,7 @@
 include_guard(GLOBAL)
 
 include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Embed.cmake)
 include(GNUInstallDirs)
 
@@ -235,6 +236,7 @@ function(yt_add_win32_resources target)
   endif()
   target_sources(${target} PRIVATE ${YT_RC_FILE})
   set_property(SOURCE ${YT_RC_FILE} APPEND PROPERTY OBJECT_DEPENDS ${YT_ICON_FILE} ${YT_ABOUT_PICTURE_FILE})
+  yt_add_win32_manifest(${target})
   target_link_libraries(${target} PRIVATE yt_maker)
 endfunction()
 

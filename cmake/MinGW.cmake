@@ -15,4 +15,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The PE header: Windows 7 (6.1) as the oldest system and subsystem, aware
+# of terminal services, and no time stamp, so that the same sources give the
+# same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ \
+-Wl,--major-os-version,6 -Wl,--minor-os-version,1 \
+-Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1 \
+-Wl,--tsaware -Wl,--no-insert-timestamp")
+# What ships carries no symbols or debugging information; a Debug or
+# RelWithDebInfo build keeps them.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")

@@ -7,12 +7,12 @@
 namespace rtl::detail {
 
 // The real-time clock: the default ClockSource.
-::timespec SystemClock();
+Instant SystemClock();
 // The system's reading of the local wall clock: the default LocalTimeSource.
 LocalTime SystemLocalTime();
 
 // The ClockSource in use, and whether a test has set one.
-::timespec ReadClock();
+Instant ReadClock();
 bool ClockReplaced();
 
 [[noreturn]] void FailEncode();

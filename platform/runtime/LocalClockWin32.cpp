@@ -14,14 +14,18 @@ LocalTime FromSystemTime(const SYSTEMTIME& st) {
 
 }  // namespace
 
-::timespec SystemClock() {
+Instant SystemClock() {
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
+    // FILETIME counts from 1601, so the ticks since 1970 may be negative:
+    // floor, so that the nanoseconds stay in 0..999999999.
     const long long ticks = (static_cast<long long>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime) - kUnixEpochTicks;
-    ::timespec ts{};
-    ts.tv_sec = static_cast<decltype(ts.tv_sec)>(ticks / 10000000);
-    ts.tv_nsec = static_cast<long>(ticks % 10000000 * 100);
-    return ts;
+    long long sec = ticks / 10000000, rest = ticks % 10000000;
+    if (rest < 0) {
+        --sec;
+        rest += 10000000;
+    }
+    return {sec, static_cast<std::int32_t>(rest * 100)};
 }
 
 LocalTime SystemLocalTime() {
@@ -33,12 +37,12 @@ LocalTime SystemLocalTime() {
         return FromSystemTime(st);
     }
     // A test's instant, through the system's own time-zone rules.
-    const ::timespec ts = ReadClock();
-    if (ts.tv_nsec < 0 || ts.tv_nsec >= 1000000000) FailEncode();
-    const long long sec = ts.tv_sec;
+    const Instant at = ReadClock();
+    if (at.Nanoseconds < 0 || at.Nanoseconds >= 1000000000) FailEncode();
+    const long long sec = at.Seconds;
     constexpr long long kMaxSec = (0x7FFFFFFFFFFFFFFFLL - kUnixEpochTicks) / 10000000;
     if (sec < -kUnixEpochTicks / 10000000 || sec > kMaxSec) FailEncode();
-    const long long ticks = sec * 10000000 + ts.tv_nsec / 100 + kUnixEpochTicks;
+    const long long ticks = sec * 10000000 + at.Nanoseconds / 100 + kUnixEpochTicks;
     FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}, local;
     SYSTEMTIME st;
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) FailEncode();

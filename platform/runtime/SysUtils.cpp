@@ -1,11 +1,16 @@
 #include "SysUtils.h"
 
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "LocalClock.h"
+
+// A date-time value is a double and is compared as one: each operation must
+// round to double, not to the x87's 80 bits (the i686 build uses SSE2).
+static_assert(FLT_EVAL_METHOD == 0, "doubles must be evaluated in double precision");
 
 namespace rtl {
 namespace {
@@ -36,7 +41,7 @@ void FailEncode() { throw EConvertError(kDateEncodeError); }
 
 bool ClockReplaced() { return static_cast<bool>(Clock()); }
 
-::timespec ReadClock() { return Clock() ? Clock()() : SystemClock(); }
+Instant ReadClock() { return Clock() ? Clock()() : SystemClock(); }
 
 }  // namespace detail
 

@@ -2,8 +2,6 @@
 // text and the conversion error. No windowing code lives here.
 #pragma once
 
-#include <time.h>
-
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -65,10 +63,18 @@ std::string IntToStr(std::int32_t value);
 // EConvertError(kDateEncodeError).
 TDateTime Now();
 
-// The clock as an instant on the real-time clock. Tests replace it to read
-// any instant; the local time zone still applies. (::timespec: MinGW's
-// library has no std::timespec.)
-using ClockSource = std::function<::timespec()>;
+// An instant on the real-time clock: seconds since 1970-01-01 00:00 UTC and
+// the nanoseconds into that second. Its own 64-bit type, not time_t or
+// timespec, which are 32 bits wide on some targets (i686 MinGW): every
+// instant of years 1..9999 and beyond must reach the encoding intact.
+struct Instant {
+    std::int64_t Seconds = 0;
+    std::int32_t Nanoseconds = 0;  // 0..999999999; anything else fails to encode
+};
+
+// The clock as an instant. Tests replace it to read any instant; the local
+// time zone still applies.
+using ClockSource = std::function<Instant()>;
 // Null restores the system's; returns the previous one (null: the system's).
 ClockSource SetClockSource(ClockSource source);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "Controls.h"
 #include "Image.h"
 
 namespace vcl {
@@ -32,6 +33,10 @@ std::unique_ptr<Backend> UsePlatform(std::unique_ptr<Backend> backend) {
     Current() = std::move(backend);
     Pictures().clear();
     return previous;
+}
+
+TextExtent Backend::MeasureControlText(const TControl& control, std::string_view text) {
+    return MeasureText(control.Font(), control.DesignPixelsPerInch(), text);
 }
 
 int FontPixelSize(const TFont& font, int designPpi, int screenPpi) {

@@ -59,6 +59,10 @@ public:
     // screen (see FontPixelSize).
     virtual TextExtent MeasureText(const TFont& font, int designPixelsPerInch,
                                    std::string_view text) = 0;
+    // The same for a control's text in its font, on the screen its form is
+    // on now. By default MeasureText; a backend whose forms each follow the
+    // density of their own monitor measures at that.
+    virtual TextExtent MeasureControlText(const TControl& control, std::string_view text);
 
     // `owner` is the peer of the form this one belongs to (the main form's),
     // null for the main form itself and for forms made before it.

@@ -132,16 +132,28 @@ void TForm::Load(const PublishedTable& table) {
 }
 
 void TForm::Loaded() {
+    ScaleToText();
+    std::vector<TControl*> all;
+    Collect(*this, all);
+    for (TControl* c : all) c->Loaded();
+}
+
+void TForm::ScaleToText() {
     // A screen whose text is taller or shorter than at design gets the form
     // scaled in the same proportion.
-    const int measured = Platform().MeasureText(Font(), pixelsPerInch_, "0").Height;
+    const int measured = Platform().MeasureControlText(*this, "0").Height;
     if (textHeight_ > 0 && measured > 0 && measured != textHeight_) {
         ScaleBy(measured, textHeight_);
         textHeight_ = measured;
     }
+}
+
+void TForm::ScreenChanged() {
+    ScaleToText();
+    TControl::TextChanged();
     std::vector<TControl*> all;
     Collect(*this, all);
-    for (TControl* c : all) c->Loaded();
+    for (TControl* c : all) c->TextChanged();
 }
 
 void TForm::ScaleBy(int m, int d) {

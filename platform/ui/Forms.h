@@ -95,6 +95,11 @@ public:
     bool Loading() const { return loading_; }
     void Loaded() override;
     void ScaleBy(int m, int d) override;
+    // The form is now on a screen of another density (moved to another
+    // monitor): its text is measured again and the form scaled by the change
+    // of its height, as at loading; labels take their text's new size and
+    // every control shows its text in the font for the new screen.
+    void ScreenChanged();
     void SetEnabled(bool v) override;
     bool AcceptsControls() const override { return true; }
 
@@ -107,6 +112,8 @@ protected:
 
 private:
     void DoCreate();
+    // Scales the form when its text is now taller or shorter than TextHeight.
+    void ScaleToText();
     TButton* ButtonFor(int key) const;
     TPosition position_ = poDesigned;
     TFormBorderStyle borderStyle_ = bsSizeable;

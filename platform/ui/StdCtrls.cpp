@@ -30,7 +30,7 @@ void TLabel::AdjustBounds() {
     // form sizes its labels once it is complete.
     TForm* form = ParentForm();
     if (!autoSize_ || !form || form->Loading()) return;
-    const TextExtent e = Platform().MeasureText(Font(), form->PixelsPerInch(), DisplayText());
+    const TextExtent e = Platform().MeasureControlText(*this, DisplayText());
     SetBounds(Left(), Top(), e.Width, e.Height);
 }
 

@@ -5,9 +5,11 @@
 #
 # Environment: YT_APP (the program, with any launcher words before it),
 # YT_WMREADY (the wmready tool), YT_ARTIFACTS (where failure screenshots go),
-# YT_FAKETIME_LIB (libfaketime of the program's architecture), YT_WM (the
-# window manager: openbox, the default, fluxbox or twm), YT_XWATCH (the
-# xwatch tool, for start_watch).
+# YT_FAKETIME_LIB (libfaketime of the program's architecture), YT_CLOCK_LIB
+# (if set, used instead: the fixture's own clock library for 32-bit Wine,
+# which moves the wall clock by YT_CLOCK_OFFSET seconds), YT_WM (the window
+# manager: openbox, the default, fluxbox or twm), YT_XWATCH (the xwatch tool,
+# for start_watch).
 #
 # Windows programs under Wine: YT_WINE (the Wine loader for the program's
 # architecture), YT_WINEARCH (win32 or win64), YT_WINESERVER and YT_WININFO
@@ -146,15 +148,39 @@ start_wine() {
   t0=$(date +%s.%N)
   WINE_STARTED=1
   "$YT_WINE" wineboot -i >"$TMP/wineboot.log" 2>&1 || { cat "$TMP/wineboot.log" >&2; echo "wineboot failed" >&2; exit 1; }
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  for f in "${YT_WINE_FONTS:-/usr/share/wine/fonts}"/*; do
-    [ -e "$f" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || continue
-    ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
-  done
+  link_wine_fonts "${YT_WINE_FONTS:-/usr/share/wine/fonts}"
   # The first window of a prefix starts its desktop process: do it now.
   wininfo >/dev/null
   t1=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "# wine prefix booted in %.1f s\n", b - a }'
+}
+
+# link_wine_fonts DIR: the fonts of DIR in the prefix's Fonts folder, for the
+# processes started from now on. A missing or empty DIR links none.
+link_wine_fonts() {
+  local f
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  for f in "$1"/*; do
+    [ -e "$f" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || continue
+    ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
+}
+
+# wine_restart: stops every process of the prefix and its server, and starts
+# the desktop again; what each process reads at its start (the screen's
+# density, the fonts) is read afresh.
+wine_restart() {
+  "$YT_WINESERVER" -k 2>/dev/null || true
+  "$YT_WINESERVER" -w 2>/dev/null || true
+  wininfo >/dev/null
+}
+
+# wine_dpi N: the prefix's screen at N pixels per inch (LogPixels), as a
+# Windows user sets it; the prefix is restarted to take it.
+wine_dpi() {
+  "$YT_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    { echo "wine_dpi: cannot set LogPixels" >&2; return 1; }
+  wine_restart
 }
 
 # The program's windows as Windows sees them, one line each (see wininfo).
@@ -194,11 +220,23 @@ start_app() {
 # launch [FAKETIME value]: the program, its clock faked when a value is given.
 launch() {
   local envs=()
-  if [ -n "${1:-}" ]; then
+  if [ -n "${1:-}" ] && [ -n "${YT_CLOCK_LIB:-}" ]; then
+    envs=(LD_PRELOAD="$YT_CLOCK_LIB" YT_CLOCK_OFFSET="$(clock_offset "$1")")
+  elif [ -n "${1:-}" ]; then
     envs=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME="$1" NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
   fi
   env ${envs[@]+"${envs[@]}"} $YT_APP >"$TMP/app.out" 2>"$TMP/app.err" &
   APP_PID=$!
+}
+
+# clock_offset FAKETIME-value: the same clock as seconds from now, for
+# YT_CLOCK_LIB: "@date-time" (in the local time zone) or "+seconds".
+clock_offset() {
+  case $1 in
+    @*) echo $(($(date -d "${1#@}" +%s) - $(date +%s))) ;;
+    +*) echo "${1#+}" ;;
+    *) echo "clock_offset: cannot read '$1'" >&2; return 1 ;;
+  esac
 }
 
 # The id of the program's visible window whose title matches, waiting for it.

@@ -41,8 +41,8 @@ public:
 Observed* observed = nullptr;
 
 // Creates the main window with the clock at a given UTC instant.
-TFormYeartally* CreateAt(std::time_t sec, long nsec = 0) {
-    rtl::SetClockSource([=] { std::timespec ts{}; ts.tv_sec = sec; ts.tv_nsec = nsec; return ts; });
+TFormYeartally* CreateAt(std::int64_t sec, std::int32_t nsec = 0) {
+    rtl::SetClockSource([=] { return rtl::Instant{sec, nsec}; });
     Application->CreateForm(FormYeartally);
     rtl::SetClockSource(nullptr);
     return FormYeartally;

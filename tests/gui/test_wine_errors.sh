@@ -17,11 +17,12 @@ if [ -n "${YT_CLOCK_CHECK:-}" ]; then
   check "the Windows clock reader: every case passes" grep -q -x 'all [1-9][0-9]* cases passed' <<<"$out"
 fi
 
-# 32-bit Wine reads a 32-bit Unix clock, which libfaketime cannot set
-# beyond 2038: there the clock reader's own cases above stand for it.
+# libfaketime does not reach 32-bit Wine's clock: there the fixture's own
+# clock library does (YT_CLOCK_LIB), or else the clock reader's own cases
+# above stand for it.
 ways="Return space Escape close"
-if [ "${YT_WINEARCH:-win64}" = win32 ]; then
-  echo "# the program at the year 10000: not on 32-bit Wine"
+if [ "${YT_WINEARCH:-win64}" = win32 ] && [ -z "${YT_CLOCK_LIB:-}" ]; then
+  echo "# the program at the year 10000: not on 32-bit Wine without the fixture's clock library"
   ways=""
 fi
 for how in $ways; do

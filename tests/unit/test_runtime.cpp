@@ -123,8 +123,8 @@ protected:
         tzset();
     }
     static void Zone(const char* tz) { setenv("TZ", tz, 1); tzset(); }
-    static void At(std::time_t sec, long nsec) {
-        SetClockSource([=] { std::timespec ts{}; ts.tv_sec = sec; ts.tv_nsec = nsec; return ts; });
+    static void At(std::int64_t sec, std::int32_t nsec) {
+        SetClockSource([=] { return Instant{sec, nsec}; });
     }
     static std::string Failure() {
         try { Now(); } catch (const EConvertError& e) { return e.Message(); }
@@ -161,13 +161,39 @@ TEST_F(NowTest, YearsOutsideTheRangeFail) {
     EXPECT_EQ(Failure(), "Invalid argument to date encode");
 }
 
+// Instants no 32-bit clock can hold, and the ends of the range, reach the
+// encoding intact: the civil time of each is worked out by std::chrono.
+TEST_F(NowTest, InstantsBeyondEveryThirtyTwoBitClock) {
+    struct Case { int y; unsigned m, d; int h, mi, s, ms; };
+    const Case cases[] = {
+        {2038, 1, 19, 3, 14, 7, 0},    {2038, 1, 19, 3, 14, 8, 0},    // a signed 32-bit time_t ends
+        {2106, 2, 7, 6, 28, 16, 500},  {2400, 2, 29, 23, 59, 59, 999},  // an unsigned one ends; a leap day
+        {1901, 12, 13, 20, 45, 52, 0}, {1901, 12, 13, 20, 45, 51, 0},  // a signed one begins
+        {1899, 12, 30, 0, 0, 0, 0},    {1850, 6, 1, 12, 0, 0, 0},     // the base date; before it
+        {1600, 2, 29, 6, 0, 0, 0},     {1, 1, 1, 0, 0, 0, 0},
+        {9999, 12, 31, 23, 59, 59, 999},
+    };
+    Zone("UTC0");
+    for (const Case& c : cases) {
+        const chr::sys_days day{chr::year{c.y} / c.m / c.d};
+        const auto sec = (day + chr::hours{c.h} + chr::minutes{c.mi} + chr::seconds{c.s}).time_since_epoch();
+        At(chr::duration_cast<chr::seconds>(sec).count(), c.ms * 1000000 + 999);
+        const double date = EncodeDate(static_cast<Word>(c.y), static_cast<Word>(c.m), static_cast<Word>(c.d));
+        const double time = EncodeTime(static_cast<Word>(c.h), static_cast<Word>(c.mi), static_cast<Word>(c.s),
+                                       static_cast<Word>(c.ms));
+        EXPECT_EQ(Now(), date >= 0 ? date + time : date - time) << c.y << "-" << c.m << "-" << c.d;
+    }
+}
+
 TEST_F(NowTest, InstantTheCLibraryCannotConvertFailsCleanly) {
     Zone("UTC0");
-    for (std::time_t sec : {std::numeric_limits<std::time_t>::max(),
-                            std::numeric_limits<std::time_t>::min()}) {
+    for (std::int64_t sec : {std::numeric_limits<std::int64_t>::max(),
+                             std::numeric_limits<std::int64_t>::min()}) {
         At(sec, 0);
         EXPECT_EQ(Failure(), "Invalid argument to date encode") << sec;
     }
     At(0, -1);
+    EXPECT_EQ(Failure(), "Invalid argument to date encode");
+    At(0, 1000000000);
     EXPECT_EQ(Failure(), "Invalid argument to date encode");
 }

@@ -2,6 +2,7 @@
 // binding by name, keyboard handling, modality, the application's rules,
 // and what the core works out for every backend (placement, pictures,
 // bevels, buttons' frames, peers and their owners).
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -288,6 +289,28 @@ TEST(Scaling, TallerTextScalesTheFormInProportion) {
     EXPECT_EQ(f->Button1->Width(), 150);
     EXPECT_EQ(f->Label2->Top(), 32);  // inside the panel, relative to it
     EXPECT_EQ(f->TextHeight(), 26);
+}
+
+// Moved to a monitor of another density: scaled again by the new text
+// height, labels fitted to their text in the new font, every peer told.
+TEST(Scaling, AnotherScreenScalesTheFormAgainByItsTextHeight) {
+    auto f = Load(kGood);
+    f->HandleNeeded();
+    Recorder().log.clear();
+    Recorder().ppi = 144;
+    f->ScreenChanged();
+    const int th = Recorder().MeasureText(f->Font(), 96, "0").Height;
+    const int labelWidth = Recorder().MeasureText(f->Label1->Font(), 96, "Label one").Width;
+    Recorder().ppi = 96;
+    EXPECT_EQ(f->TextHeight(), th);
+    EXPECT_EQ(f->ClientWidth(), MulDiv(300, th, 13));
+    EXPECT_EQ(f->ClientHeight(), MulDiv(200, th, 13));
+    EXPECT_EQ(f->Button1->Left(), MulDiv(48, th, 13));
+    EXPECT_EQ(f->Label2->Top(), MulDiv(16, th, 13));
+    EXPECT_EQ(f->Label1->Width(), labelWidth);
+    for (const char* line : {"caption FormTest It's a test", "caption Label1 Label &one", "caption Button1 E&xit",
+                             "caption Label2 inside"})
+        EXPECT_NE(std::find(Recorder().log.begin(), Recorder().log.end(), line), Recorder().log.end()) << line;
 }
 
 TEST(Scaling, FontSizesFollowTheScreen) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Windows executable as outside tools read it: its format and imports
-# (file, objdump), its resources (wrestool, icotool) and its version record
-# (exiftool, and the raw VS_VERSIONINFO block for the order of the strings).
+# The Windows executable as outside tools read it: its format, header and
+# imports (file, objdump), its resources (wrestool, icotool), its version
+# record (exiftool, and the raw VS_VERSIONINFO block for the order of the
+# strings) and its manifest (xmllint).
 #
 # check_exe.sh EXE MACHINE: MACHINE is what file(1) names the format, e.g.
-# "PE32 executable (GUI) Intel 80386".
+# "PE32 executable (GUI) Intel 80386". YT_STRIPPED=1: a release build, which
+# carries no symbols and no debugging information.
 set -euo pipefail
 EXE=$1 MACHINE=$2
 OBJDUMP=${YT_OBJDUMP:-objdump}
@@ -19,7 +21,20 @@ check() {
 }
 eq() { [ "$1" = "$2" ] || { echo "  expected [$2], got [$1]" >&2; return 1; }; }
 
-check "format: $MACHINE" eq "$(file -b "$EXE" | sed 's/, [0-9]* sections$//; s/, for MS Windows//')" "$MACHINE"
+format=$(file -b "$EXE")
+check "format: $MACHINE" eq "$(sed 's/, [0-9]* sections$//; s/, for MS Windows//; s/ (stripped to external PDB)//' <<<"$format")" "$MACHINE"
+
+# The header: Windows 7 (6.1) as the oldest system and subsystem, aware of
+# terminal services, no time stamp (the same sources give the same bytes).
+header=$(TZ=UTC "$OBJDUMP" -p "$EXE")
+field() { sed -n "s/^$1[[:space:]]*//p" <<<"$header" | head -n1; }
+check "oldest system and subsystem 6.1" eq "$(field MajorOSystemVersion).$(field MinorOSystemVersion) $(field MajorSubsystemVersion).$(field MinorSubsystemVersion)" "6.1 6.1"
+check "terminal-services aware" grep -q -x '[[:space:]]*TERMINAL_SERVICE_AWARE' <<<"$header"
+check "no time stamp" eq "$(field 'Time\/Date')" "Thu Jan  1 00:00:00 1970"
+if [ "${YT_STRIPPED:-0}" = 1 ]; then
+  check "stripped: no symbols" grep -q 'symbols stripped' <<<"$header"
+  check "stripped: no debugging information" bash -c "! \"\$0\" -h \"\$1\" | grep -q '\.debug_'" "$OBJDUMP" "$EXE"
+fi
 
 # Only the system's DLLs: the compiler's run-times are linked in.
 system_dlls='^(kernel32|user32|gdi32|msvcrt|advapi32|shell32|comctl32|ole32)\.dll$'
@@ -59,6 +74,31 @@ check "string keys in order" eq "$found" "$keys"
 check "one string table, 040904E4" eq "$(strings -el -n 1 "$TMP/version.bin" | grep -c -x -E '[0-9A-F]{8}')" 1
 check "its block is 040904E4" grep -q -x 040904E4 < <(strings -el -n 1 "$TMP/version.bin")
 check "Translation is 0x0409, 1252" eq "$(tail -c 4 "$TMP/version.bin" | od -An -tx1 | tr -d ' \n')" "0904e404"
+
+# The manifest: resource 1 of type 24, generated with the version record.
+check "one manifest, resource 1 of type 24" eq "$(grep -c -- "--type=24 --name=1 " <<<"$listing")" 1
+wrestool -x --raw -t 24 -n 1 "$EXE" >"$TMP/manifest.xml"
+check "the manifest is well-formed XML" xmllint --noout "$TMP/manifest.xml"
+xp() { xmllint --xpath "$1" "$TMP/manifest.xml" 2>/dev/null || true; }
+el() { echo "*[local-name()='$1']"; }  # an element of any namespace
+case $MACHINE in *80386*) arch=x86 ;; *) arch=amd64 ;; esac
+id="/$(el assembly)/$(el assemblyIdentity)"
+check "its identity: the record's file version, $arch" \
+  eq "$(xp "string($id/@version)") $(xp "string($id/@processorArchitecture)")" \
+  "$(exiftool -s -s -s -FileVersionNumber "$EXE") $arch"
+check "its description: the record's FileDescription" \
+  eq "$(xp "string(//$(el description))")" "$(exiftool -s -s -s -FileDescription "$EXE")"
+dep="//$(el dependentAssembly)/$(el assemblyIdentity)"
+check "common controls 6" eq "$(xp "string($dep/@name)") $(xp "string($dep/@version)") $(xp "string($dep/@publicKeyToken)")" \
+  "Microsoft.Windows.Common-Controls 6.0.0.0 6595b64144ccf1df"
+level="//$(el requestedExecutionLevel)"
+check "run as the invoker" eq "$(xp "string($level/@level)") $(xp "string($level/@uiAccess)")" "asInvoker false"
+# Windows 7, 8, 8.1, and 10 and 11.
+check "supported: Windows 7 to 11" \
+  eq "$(xp "//$(el supportedOS)/@Id" | sed 's/^ *Id="\(.*\)"$/\1/' | sort | tr '\n' ' ')" \
+  "{1f676c76-80e1-4239-95bb-83d0f6d0da78} {35138b9a-5d96-4fbd-8e2d-a2440225f93a} {4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38} {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a} "
+check "DPI awareness: per monitor, version 2 first" \
+  eq "$(xp "string(//$(el dpiAwareness))")|$(xp "string(//$(el dpiAware))")" "PerMonitorV2, PerMonitor|true/pm"
 
 echo "$PASSES passed, $FAILURES failed"
 [ "$FAILURES" -eq 0 ]

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Accessible.h"
 #include "Gdi.h"
 
 namespace vcl::win32 {
@@ -211,6 +212,12 @@ LRESULT ImagePeer::Handle(UINT msg, WPARAM w, LPARAM l) {
     }
     case WM_NCHITTEST:
         return HTTRANSPARENT;
+    case WM_GETOBJECT:
+        // A picture has no caption: screen readers hear it as the
+        // program's banner, as on the other backend.
+        if (const LRESULT r = AnswerGetObject(hwnd_, w, l, kRoleGraphic, Application->Title() + " banner"))
+            return r;
+        return Window::Handle(msg, w, l);
     default:
         return Window::Handle(msg, w, l);
     }

@@ -2,8 +2,28 @@
 
 #include <cstring>
 
+#include "Accessible.h"
+#include "Gdi.h"
+
 namespace vcl::win32 {
 namespace {
+
+// Per-monitor densities came with Windows 10 (1607): looked up, so that
+// the program still starts on Windows 7 and 8.
+template <class F>
+F User32(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+int WindowPpi(HWND hwnd) {
+    static const auto getDpiForWindow = User32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    const UINT dpi = getDpiForWindow && hwnd ? getDpiForWindow(hwnd) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : ScreenPpi();
+}
+
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 
 // The window a hidden modal form was active over: it takes the activation
 // back once the core enables it again. The system would not give it then,
@@ -13,7 +33,8 @@ HWND pendingActivation = nullptr;
 }  // namespace
 
 FormPeer::FormPeer(TForm& form, vcl::FormPeer* owner)
-    : ContainerPeer(form), form_(form), owner_(owner ? static_cast<FormPeer*>(owner)->Hwnd() : nullptr) {
+    : ContainerPeer(form), form_(form), owner_(owner ? static_cast<FormPeer*>(owner)->Hwnd() : nullptr),
+      ppi_(ScreenPpi()) {
     style_ = WS_CLIPCHILDREN;
     exStyle_ = 0;
     switch (form.BorderStyle()) {
@@ -33,15 +54,43 @@ FormPeer::FormPeer(TForm& form, vcl::FormPeer* owner)
             if (icons & biMaximize) style_ |= WS_MAXIMIZEBOX;
         }
     }
-    // The frame the system adds: the core keeps outer and client size in
-    // step with it from now on.
-    RECT r{0, 0, 100, 100};
-    AdjustWindowRectEx(&r, style_, FALSE, exStyle_);
-    form.SetFrame(-r.left, -r.top, r.right - 100, r.bottom - 100);
+    UpdateFrame();
     syncing_ = true;
     Create(exStyle_, kFormClass, form.Caption(), style_, form.Left(), form.Top(), form.Width(), form.Height(),
            owner_);
     syncing_ = false;
+}
+
+void FormPeer::UpdateFrame() {
+    // The frame the system adds: the core keeps outer and client size in
+    // step with it from now on.
+    static const auto adjustForDpi = User32<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    RECT r{0, 0, 100, 100};
+    if (!adjustForDpi || !adjustForDpi(&r, style_, FALSE, exStyle_, static_cast<UINT>(ppi_)))
+        AdjustWindowRectEx(&r, style_, FALSE, exStyle_);
+    form_.SetFrame(-r.left, -r.top, r.right - 100, r.bottom - 100);
+}
+
+void FormPeer::ChangeDensity(int ppi, const RECT* suggested) {
+    if (ppi == ppi_ || ppi <= 0) return;
+    ppi_ = ppi;
+    UpdateFrame();
+    syncing_ = true;
+    form_.ScreenChanged();
+    syncing_ = false;
+    if (!suggested) {
+        Place(form_.Left(), form_.Top());
+        return;
+    }
+    // The core learns the bounds from WM_WINDOWPOSCHANGED.
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int ScreenPpiOf(const TControl& control) {
+    const TForm* form = control.ParentForm();
+    const auto* peer = form ? dynamic_cast<const FormPeer*>(form->FormPeerPtr()) : nullptr;
+    return peer ? peer->Ppi() : ScreenPpi();
 }
 
 FormPeer::~FormPeer() {
@@ -56,6 +105,9 @@ void FormPeer::BoundsChanged() {
 
 void FormPeer::Show() {
     if (!IsWindowVisible(hwnd_)) {
+        // The form was laid out for the system's screen; a window made on a
+        // monitor of another density follows that one.
+        ChangeDensity(WindowPpi(hwnd_), nullptr);
         RECT work;
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
         const TRect area{static_cast<int>(work.left), static_cast<int>(work.top), static_cast<int>(work.right),
@@ -102,6 +154,15 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
     case WM_SETFOCUS:
         FocusActiveControl();
         return 0;
+    case WM_DPICHANGED:
+        ChangeDensity(HIWORD(w), reinterpret_cast<const RECT*>(l));
+        return 0;
+    case WM_GETOBJECT:
+        // A screen reader announces a dialog as such; the system's object
+        // for a window of our class says only "client".
+        if (form_.IsDialog())
+            if (const LRESULT r = AnswerGetObject(hwnd_, w, l, kRoleDialog, {})) return r;
+        break;
     case WM_WINDOWPOSCHANGED: {
         // Moved or resized by the user or the window manager: the core
         // learns the new outer bounds.
@@ -133,7 +194,12 @@ void FormPeer::Place(int x, int y) {
 
 void FormPeer::FocusActiveControl() {
     HWND target = HwndOf(form_.ActiveControl());
-    SetFocus(target ? target : hwnd_);
+    if (!target) target = hwnd_;
+    const HWND previous = SetFocus(target);
+    // The focus given back from nowhere, as when a modal form has gone, is
+    // announced to screen readers: Wine tells them of a move of the focus
+    // from one window to another only.
+    if (!previous && GetFocus() == target) NotifyWinEvent(EVENT_OBJECT_FOCUS, target, OBJID_CLIENT, CHILDID_SELF);
 }
 
 FormPeer* FormPeerOf(HWND hwnd) {

@@ -17,6 +17,8 @@ public:
 
     TForm& Form() const { return form_; }
     HWND Hwnd() const override { return hwnd_; }
+    // The pixels per inch of the monitor the window is on.
+    int Ppi() const { return ppi_; }
 
     void BoundsChanged() override;
     void CaptionChanged() override { SetWindowTextA(hwnd_, form_.Caption().c_str()); }
@@ -29,6 +31,12 @@ public:
     LRESULT Handle(UINT msg, WPARAM w, LPARAM l) override;
 
 private:
+    // Tells the core the frame the system adds at the window's density.
+    void UpdateFrame();
+    // Moved to a monitor of `ppi` pixels per inch: the form scaled and its
+    // text in the fonts for that screen, the window at `suggested`, the
+    // system's own scaling of its bounds (null: where the form puts it).
+    void ChangeDensity(int ppi, const RECT* suggested);
     // Moves the window's outer top-left corner to (x, y) at the form's size.
     void Place(int x, int y);
     void FocusActiveControl();
@@ -36,6 +44,7 @@ private:
     TForm& form_;
     HWND owner_;  // the main form's window, or null
     DWORD style_ = 0, exStyle_ = 0;
+    int ppi_;
     bool syncing_ = false;
 };
 

@@ -18,7 +18,11 @@ void Win32Backend::Open() {
 int Win32Backend::ScreenPixelsPerInch() { return ScreenPpi(); }
 
 TextExtent Win32Backend::MeasureText(const TFont& font, int designPpi, std::string_view text) {
-    return MeasureLine(font, designPpi, text);
+    return MeasureLine(font, designPpi, ScreenPpi(), text);
+}
+
+TextExtent Win32Backend::MeasureControlText(const TControl& control, std::string_view text) {
+    return MeasureLine(control.Font(), control.DesignPixelsPerInch(), ScreenPpiOf(control), text);
 }
 
 std::unique_ptr<vcl::FormPeer> Win32Backend::CreateFormPeer(TForm& form, vcl::FormPeer* owner) {

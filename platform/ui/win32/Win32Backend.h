@@ -4,6 +4,7 @@
 //   WinApi.h        the core's headers and <windows.h>, in the order that compiles
 //   Window          the window base, the window procedure, the window classes
 //   Gdi             colours, brushes, fonts, text measuring
+//   Accessible      what screen readers learn of the program's own window classes
 //   ControlPeers    labels, buttons, panels, pictures; what a container does for its controls
 //   FormPeer        form windows: frame, placement, activation, ownership
 //   DialogKeys      the dialog keys handed to the core before dispatching
@@ -23,6 +24,7 @@ public:
     void Open() override;
     int ScreenPixelsPerInch() override;
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
+    TextExtent MeasureControlText(const TControl& control, std::string_view text) override;
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
     std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) override;
