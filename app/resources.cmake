@@ -300,7 +300,6 @@ if(NOT WIN32)
     configure_file([==[${_yt_templates}/yeartally.1.in]==] [==[${_yt_man}]==] @ONLY NEWLINE_STYLE UNIX)
     execute_process(COMMAND [==[${YT_GZIP}]==] -9nf [==[${_yt_man}]==] COMMAND_ERROR_IS_FATAL ANY)
     file(INSTALL [==[${_yt_man}.gz]==] DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")")
-  include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Packaging.cmake)
 endif()
 
 function(yt_add_resources target)

@@ -17,14 +17,19 @@ switches() {
     awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n}'
 }
 # What a client's visit sets going ends on its own: the bridge holds each
-# object it hands out for about 15 s unless a listening client caches it
-# (a time-out of its own, once), and events keep objects up to 4 s. So:
-# 17 s after the last visit, then quiet for 5, then measured.
-VISITED=$SECONDS
+# object it hands out for 15 s (a whole-second GLib time-out, which may
+# come up to a second late, when the lease runs out), and events keep
+# objects up to 4 s. When a loaded machine lets the
+# client read late is not known, so settled means quiet for longer than
+# the longest lease: every lease taken before the quiet began has then
+# run out and its wake-up has come. A program that wakes more often than
+# that never settles, and fails.
+QUIET=20
 settle() {
-  local last now quiet=0 deadline=$((SECONDS + 60))
+  local last now quiet=0 deadline=$((SECONDS + 75))
   last=$(switches)
-  while ((SECONDS < deadline)) && { ((quiet < 5)) || ((SECONDS < VISITED + 17)); }; do
+  while ((quiet < QUIET)); do
+    ((SECONDS < deadline)) || { echo "  never quiet for $QUIET s in 75 s" >&2; return 1; }
     sleep 1
     now=$(switches)
     if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
@@ -32,7 +37,7 @@ settle() {
   done
 }
 idle_wakeups() {
-  settle
+  settle || { echo unsettled; return; }
   local before after
   before=$(switches)
   sleep "${IDLE_SECONDS:-10}"
@@ -41,16 +46,14 @@ idle_wakeups() {
 }
 
 client find
-VISITED=$SECONDS
 check "read, then left alone: no wake-up in 10 s" eq "$(idle_wakeups)" 0
 
 client_start listen --ready "$TMP/listening" --stop "$TMP/stop"
 wait_file "$TMP/listening" || { client_wait; exit 1; }
-VISITED=$SECONDS
 check "a screen reader listening: no wake-up in 10 s" eq "$(idle_wakeups)" 0
 key alt+a
 wait_window '^About Yeartally v 1.0$' 5 >/dev/null
-VISITED=$SECONDS  # the listening client is told of the box and reads it
+# The listening client is told of the box and reads it.
 check "About box, screen reader listening: no wake-up in 10 s" eq "$(idle_wakeups)" 0
 key Return
 touch "$TMP/stop"

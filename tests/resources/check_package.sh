@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# check_package.sh DEB APP_ID "SIZES": the Debian package's control fields
-# and the files it installs.
+# check_package.sh DEB APP_ID "SIZES" [A11Y_DEB MODULE_DIR]: the Debian
+# packages' control fields and the files they install: the program's, and
+# the accessibility module's where it is built (its libraries are the
+# module's dependencies, never the program's).
 set -euo pipefail
-deb=$1 id=$2 sizes=$3
+deb=$1 id=$2 sizes=$3 a11y=${4:-} module_dir=${5:-}
 failures=0
 fail() { echo "FAIL - $*" >&2; failures=$((failures + 1)); }
 
 fields=$(dpkg-deb --field "$deb")
-for want in "Package: yeartally" "Version: 1.0" "Section: utils" "Recommends: fonts-liberation" \
+recommends="Recommends: fonts-liberation"
+[ -z "$a11y" ] || recommends+=", yeartally-accessibility$"
+for want in "Package: yeartally$" "Version: 1.0" "Section: utils" "$recommends" \
             "Maintainer: [^<]+ <[^@>]+@[^>]+>" "Homepage: https?://" "Depends: .*libc6"; do
   grep -Eq "^$want" <<<"$fields" || fail "control fields lack \"$want\""
 done
+! grep -Eq '^Depends: .*(glib|atk|dbus)' <<<"$fields" || fail "the program depends on the accessibility libraries"
 # The long description in lines that fit an 80-column terminal.
 long=$(sed -n '/^Description:/,$p' <<<"$fields" | tail -n +2)
 [ "$(wc -l <<<"$long")" -ge 3 ] || fail "a long description of fewer than 3 lines"
@@ -22,6 +27,7 @@ paths=(./usr/bin/yeartally "./usr/share/applications/$id.desktop" "./usr/share/m
        ./usr/share/doc/yeartally/copyright ./usr/share/doc/yeartally/changelog.gz)
 for s in $sizes; do paths+=("./usr/share/icons/hicolor/${s}x$s/apps/yeartally.png"); done
 for p in "${paths[@]}"; do grep -qxF "$p" <<<"$contents" || fail "the package lacks $p"; done
+! grep -q 'yeartally-a11y\.so' <<<"$contents" || fail "the program's package holds the accessibility module"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -35,4 +41,21 @@ sections=$(readelf -SW "$root/usr/bin/yeartally")
 for s in .symtab .comment .debug_info; do ! grep -qF " $s " <<<"$sections" || fail "the program keeps its $s section"; done
 readelf -d "$root/usr/bin/yeartally" | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
 
-[ "$failures" -eq 0 ] && echo "ok - the package's fields and files"
+
+if [ -n "$a11y" ]; then
+  fields=$(dpkg-deb --field "$a11y")
+  for want in "Package: yeartally-accessibility$" "Version: 1.0" "Depends: yeartally \(= 1\.0\), .*libatk-bridge2\.0-0" \
+              "Description: .*screen reader"; do
+    grep -Eq "^$want" <<<"$fields" || fail "the accessibility package's fields lack \"$want\""
+  done
+  rm -rf "$root" && mkdir "$root"
+  dpkg-deb -x "$a11y" "$root"
+  for p in "usr/$module_dir/yeartally-a11y.so" usr/share/doc/yeartally-accessibility/copyright \
+           usr/share/doc/yeartally-accessibility/changelog.gz; do
+    [ -f "$root/$p" ] || fail "the accessibility package lacks /$p"
+  done
+  readelf -d "$root/usr/$module_dir/yeartally-a11y.so" | grep -q 'BIND_NOW' || fail "the module is not linked with -z now"
+  ! dpkg-deb --contents "$a11y" | grep -q ' \./usr/bin/' || fail "the accessibility package holds a program"
+fi
+
+[ "$failures" -eq 0 ] && echo "ok - the packages' fields and files"
