@@ -20,12 +20,6 @@
 
 namespace {
 
-bool redirectTaken = false;
-int OnError(Display*, XErrorEvent* e) {
-    if (e->error_code == BadAccess) redirectTaken = true;
-    return 0;
-}
-
 bool CheckWindow(Display* d) {
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     auto read = [&](Window w, Window& out) {
@@ -43,22 +37,20 @@ bool CheckWindow(Display* d) {
     return read(DefaultRootWindow(d), w) && read(w, self) && self == w;
 }
 
-// A manager selects SubstructureRedirect on the root as it starts: only one
-// client may, so a BadAccess for ours says that one runs.
+// A manager selects SubstructureRedirect on the root as it starts. The
+// root's event masks of all clients together say whether one has, without
+// asking for the redirect ourselves: a manager starting in the moment we
+// held it would take us for another manager, and give up.
 int WaitForRedirect(Display* d, double timeout, bool ewmh) {
-    XSetErrorHandler(OnError);
     const Window root = DefaultRootWindow(d);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     while (std::chrono::steady_clock::now() < deadline) {
-        redirectTaken = false;
-        XSelectInput(d, root, SubstructureRedirectMask);
-        XSync(d, False);
-        if (redirectTaken && (!ewmh || CheckWindow(d))) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, root, &a) && (a.all_event_masks & SubstructureRedirectMask) &&
+            (!ewmh || CheckWindow(d))) {
             XCloseDisplay(d);
             return 0;
         }
-        if (!redirectTaken) XSelectInput(d, root, NoEventMask);  // not ours to keep
-        XSync(d, False);
         poll(nullptr, 0, 20);
     }
     XCloseDisplay(d);
