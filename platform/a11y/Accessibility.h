@@ -8,9 +8,9 @@
 
 namespace a11y {
 
-// Bumped whenever either class below changes; a module built for another
+// Bumped whenever a class below changes; a module built for another
 // version is not used.
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
 // The shared object, and the function in it that starts the module.
 inline constexpr const char kModuleFileName[] = "yeartally-a11y.so";
 inline constexpr const char kStartSymbol[] = "yeartally_a11y_start";
@@ -62,6 +62,22 @@ using Callback = void (*)(void* data);
 using FdCallback = void (*)(int fd, void* data);
 enum FdEvents : unsigned { kReadable = 1, kWritable = 2, kUrgent = 4 };
 
+// The program's event loop, on its one thread. A check runs each time
+// before the loop sleeps; a descriptor or time-out only ends the sleep, so
+// that the checks run.
+class EventLoop {
+public:
+    virtual void AddCheck(Callback cb, void* data) = 0;
+    virtual void RemoveCheck(Callback cb, void* data) = 0;
+    virtual void WatchFd(int fd, unsigned events, FdCallback cb, void* data) = 0;
+    virtual void UnwatchFd(int fd) = 0;
+    virtual void AddTimeout(double seconds, Callback cb, void* data) = 0;
+    virtual void RemoveTimeout(Callback cb, void* data) = 0;
+
+protected:
+    ~EventLoop() = default;
+};
+
 // The program, as the module sees it. Everything is called on the one
 // thread that runs the event loop. Returned strings stay valid until the
 // next call to the host.
@@ -104,14 +120,8 @@ public:
     virtual bool DoAction(Node node, int index) = 0;
     virtual bool GrabFocus(Node node) = 0;
 
-    // The event loop. A check runs each time before the loop sleeps; a
-    // descriptor or time-out only ends the sleep, so that the checks run.
-    virtual void AddCheck(Callback cb, void* data) = 0;
-    virtual void RemoveCheck(Callback cb, void* data) = 0;
-    virtual void WatchFd(int fd, unsigned events, FdCallback cb, void* data) = 0;
-    virtual void UnwatchFd(int fd) = 0;
-    virtual void AddTimeout(double seconds, Callback cb, void* data) = 0;
-    virtual void RemoveTimeout(Callback cb, void* data) = 0;
+    // The loop the module runs its own work from.
+    virtual EventLoop& Loop() = 0;
 
 protected:
     ~Host() = default;

@@ -214,12 +214,7 @@ public:
         return true;
     }
 
-    void AddCheck(Callback cb, void* data) override { native_.AddCheck(cb, data); }
-    void RemoveCheck(Callback cb, void* data) override { native_.RemoveCheck(cb, data); }
-    void WatchFd(int fd, unsigned events, FdCallback cb, void* data) override { native_.WatchFd(fd, events, cb, data); }
-    void UnwatchFd(int fd) override { native_.UnwatchFd(fd); }
-    void AddTimeout(double s, Callback cb, void* data) override { native_.AddTimeout(s, cb, data); }
-    void RemoveTimeout(Callback cb, void* data) override { native_.RemoveTimeout(cb, data); }
+    EventLoop& Loop() override { return native_; }
 
 private:
     const char* Keep(std::string s) {

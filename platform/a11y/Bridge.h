@@ -15,8 +15,8 @@ class TForm;
 
 namespace a11y {
 
-// What only the windowing backend knows.
-class Native {
+// What only the windowing backend knows, and its event loop.
+class Native : public EventLoop {
 public:
     virtual const char* ToolkitName() = 0;
     virtual const char* ToolkitVersion() = 0;
@@ -29,14 +29,6 @@ public:
     // AT_SPI_BUS on the root window: an accessibility bus that does not
     // go through a session bus.
     virtual bool RootHasAccessibilityBus() = 0;
-
-    // The event loop, as Host describes it.
-    virtual void AddCheck(Callback cb, void* data) = 0;
-    virtual void RemoveCheck(Callback cb, void* data) = 0;
-    virtual void WatchFd(int fd, unsigned events, FdCallback cb, void* data) = 0;
-    virtual void UnwatchFd(int fd) = 0;
-    virtual void AddTimeout(double seconds, Callback cb, void* data) = 0;
-    virtual void RemoveTimeout(Callback cb, void* data) = 0;
 
 protected:
     ~Native() = default;

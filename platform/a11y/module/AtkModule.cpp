@@ -108,7 +108,7 @@ bool AtkModule::Start() {
     for (int i = 0; i < host_.FormCount(); ++i) Build(host_.Form(i));
     shown_ = ShownForms();
 
-    pump_ = std::make_unique<GlibPump>(host_);
+    pump_ = std::make_unique<GlibPump>(host_.Loop());
     // The bridge connects to the accessibility bus (found on the root
     // window or through the session bus) and registers the application.
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {

@@ -4,17 +4,17 @@
 
 namespace a11y {
 
-GlibPump::GlibPump(Host& host) : host_(host), context_(g_main_context_default()) {
+GlibPump::GlibPump(EventLoop& loop) : loop_(loop), context_(g_main_context_default()) {
     // This thread runs the context from now on; nobody else iterates it.
     g_main_context_acquire(context_);
-    host_.AddCheck(OnCheck, this);
+    loop_.AddCheck(OnCheck, this);
     Cycle();
 }
 
 GlibPump::~GlibPump() {
-    host_.RemoveCheck(OnCheck, this);
-    if (timeoutSet_) host_.RemoveTimeout(OnTimeout, this);
-    for (const auto& [fd, events] : watched_) host_.UnwatchFd(fd);
+    loop_.RemoveCheck(OnCheck, this);
+    if (timeoutSet_) loop_.RemoveTimeout(OnTimeout, this);
+    for (const auto& [fd, events] : watched_) loop_.UnwatchFd(fd);
     g_main_context_release(context_);
 }
 
@@ -49,13 +49,13 @@ void GlibPump::Cycle() {
     prepared_ = true;
     Watch();
 
-    if (timeoutSet_) host_.RemoveTimeout(OnTimeout, this);
+    if (timeoutSet_) loop_.RemoveTimeout(OnTimeout, this);
     timeoutSet_ = timeout >= 0;
-    if (timeoutSet_) host_.AddTimeout(timeout / 1000.0, OnTimeout, this);
+    if (timeoutSet_) loop_.AddTimeout(timeout / 1000.0, OnTimeout, this);
     busy_ = false;
 }
 
-// Hands the host the descriptors GLib waits on now, changing only what
+// Hands the loop the descriptors GLib waits on now, changing only what
 // changed.
 void GlibPump::Watch() {
     std::map<int, unsigned> wanted;
@@ -69,7 +69,7 @@ void GlibPump::Watch() {
     for (auto it = watched_.begin(); it != watched_.end();) {
         auto w = wanted.find(it->first);
         if (w == wanted.end() || w->second != it->second) {
-            host_.UnwatchFd(it->first);
+            loop_.UnwatchFd(it->first);
             it = watched_.erase(it);
         } else {
             ++it;
@@ -77,7 +77,7 @@ void GlibPump::Watch() {
     }
     for (const auto& [fd, events] : wanted) {
         if (watched_.count(fd)) continue;
-        host_.WatchFd(fd, events, OnFd, this);
+        loop_.WatchFd(fd, events, OnFd, this);
         watched_[fd] = events;
     }
 }

@@ -18,7 +18,7 @@ namespace a11y {
 // nested modal loops included.
 class GlibPump {
 public:
-    explicit GlibPump(Host& host);
+    explicit GlibPump(EventLoop& loop);
     ~GlibPump();
     GlibPump(const GlibPump&) = delete;
     GlibPump& operator=(const GlibPump&) = delete;
@@ -33,10 +33,10 @@ private:
     static void OnTimeout(void* self) { static_cast<GlibPump*>(self)->timeoutSet_ = false; }
     void Watch();
 
-    Host& host_;
+    EventLoop& loop_;
     GMainContext* context_;
     std::vector<GPollFD> fds_;
-    std::map<int, unsigned> watched_;  // fd -> FdEvents given to the host
+    std::map<int, unsigned> watched_;  // fd -> FdEvents given to the loop
     gint priority_ = 0;
     bool prepared_ = false;
     bool busy_ = false;
