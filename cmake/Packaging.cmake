@@ -37,7 +37,6 @@ set(_yt_recommends fonts-liberation)
 set(CPACK_COMPONENTS_ALL program)
 
 if(TARGET yeartally_a11y)
-  set(YT_A11Y_PACKAGE ${YT_EXECUTABLE}-accessibility)
   list(APPEND CPACK_COMPONENTS_ALL accessibility)
   list(APPEND _yt_recommends ${YT_A11Y_PACKAGE})
   set(CPACK_DEBIAN_ACCESSIBILITY_PACKAGE_NAME ${YT_A11Y_PACKAGE})
