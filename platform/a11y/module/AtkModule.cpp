@@ -111,7 +111,7 @@ bool AtkModule::Start() {
     pump_ = std::make_unique<GlibPump>(host_.Loop());
     // The bridge connects to the accessibility bus (found on the root
     // window or through the session bus) and registers the application.
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    if (!pump_->Ready() || atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
         pump_.reset();
         running = nullptr;
         return false;

@@ -1,21 +1,54 @@
 #include "GlibPump.h"
 
 #include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace a11y {
 
 GlibPump::GlibPump(EventLoop& loop) : loop_(loop), context_(g_main_context_default()) {
     // This thread runs the context from now on; nobody else iterates it.
     g_main_context_acquire(context_);
+    // GLib's clock: time-outs are reckoned in g_get_monotonic_time().
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timer_ >= 0) loop_.WatchFd(timer_, kReadable, OnTimer, this);
     loop_.AddCheck(OnCheck, this);
     Cycle();
 }
 
 GlibPump::~GlibPump() {
     loop_.RemoveCheck(OnCheck, this);
-    if (timeoutSet_) loop_.RemoveTimeout(OnTimeout, this);
     for (const auto& [fd, events] : watched_) loop_.UnwatchFd(fd);
+    if (timer_ >= 0) {
+        loop_.UnwatchFd(timer_);
+        close(timer_);
+    }
     g_main_context_release(context_);
+}
+
+// The timer only ends the sleep; the check that follows does the work.
+void GlibPump::OnTimer(int fd, void*) {
+    std::uint64_t expirations;
+    while (read(fd, &expirations, sizeof expirations) > 0) {
+    }
+}
+
+void GlibPump::Arm(gint timeoutMs) {
+    if (timer_ < 0) return;
+    // Relative, so that only the kernel's clock counts: a clock the
+    // process reads can be moved (as tests move it), the timer's cannot.
+    // All zeros disarms, and GLib then waits on its descriptors alone; a
+    // time-out of 0 is a nanosecond.
+    itimerspec when{};
+    if (timeoutMs == 0) {
+        when.it_value.tv_nsec = 1;
+    } else if (timeoutMs > 0) {
+        when.it_value.tv_sec = timeoutMs / 1000;
+        when.it_value.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000;
+    }
+    timerfd_settime(timer_, 0, &when, nullptr);
 }
 
 void GlibPump::Cycle() {
@@ -49,9 +82,7 @@ void GlibPump::Cycle() {
     prepared_ = true;
     Watch();
 
-    if (timeoutSet_) loop_.RemoveTimeout(OnTimeout, this);
-    timeoutSet_ = timeout >= 0;
-    if (timeoutSet_) loop_.AddTimeout(timeout / 1000.0, OnTimeout, this);
+    Arm(timeout);
     busy_ = false;
 }
 

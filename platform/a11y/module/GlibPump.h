@@ -25,13 +25,16 @@ public:
 
     // One cycle now, as the loop would before sleeping.
     void Cycle();
+    // False when it cannot keep GLib's time-outs (no timer descriptor).
+    bool Ready() const { return timer_ >= 0; }
 
 private:
     static void OnCheck(void* self) { static_cast<GlibPump*>(self)->Cycle(); }
     // Descriptors and the time-out only end the sleep; the check works.
     static void OnFd(int, void*) {}
-    static void OnTimeout(void* self) { static_cast<GlibPump*>(self)->timeoutSet_ = false; }
+    static void OnTimer(int fd, void*);
     void Watch();
+    void Arm(gint timeoutMs);
 
     EventLoop& loop_;
     GMainContext* context_;
@@ -40,7 +43,10 @@ private:
     gint priority_ = 0;
     bool prepared_ = false;
     bool busy_ = false;
-    bool timeoutSet_ = false;
+    // GLib's time-out as a timer descriptor the loop watches. The loop's own time-outs would not do: FLTK shortens a
+    // time-out set after another one ran late by that lateness, and the
+    // pump then woke before GLib was ready, again and again.
+    int timer_ = -1;
 };
 
 }  // namespace a11y
