@@ -11,7 +11,7 @@ namespace a11y {
 GlibPump::GlibPump(EventLoop& loop) : loop_(loop), context_(g_main_context_default()) {
     // This thread runs the context from now on; nobody else iterates it.
     g_main_context_acquire(context_);
-    // GLib's clock: time-outs are reckoned in g_get_monotonic_time().
+    // The clock GLib reckons its time-outs in (g_get_monotonic_time).
     timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timer_ >= 0) loop_.WatchFd(timer_, kReadable, OnTimer, this);
     loop_.AddCheck(OnCheck, this);

@@ -43,9 +43,10 @@ private:
     gint priority_ = 0;
     bool prepared_ = false;
     bool busy_ = false;
-    // GLib's time-out as a timer descriptor the loop watches. The loop's own time-outs would not do: FLTK shortens a
-    // time-out set after another one ran late by that lateness, and the
-    // pump then woke before GLib was ready, again and again.
+    // GLib's time-out as a timer descriptor the loop watches. The loop's
+    // own time-outs would not do: FLTK shortens a time-out set after
+    // another one ran late by that lateness, and the pump then woke before
+    // GLib was ready, again and again.
     int timer_ = -1;
 };
 
