@@ -12,7 +12,8 @@ namespace a11y {
 
 // Each time before the program's loop sleeps, GLib's previous cycle is
 // finished (check, dispatch) and the next one prepared (prepare, query):
-// GLib's descriptors become the loop's, and GLib's time-out its time-out.
+// GLib's descriptors become the loop's, and so does a timer descriptor
+// set to GLib's time-out.
 // The loop then sleeps on everything at once, so nothing is polled and
 // nothing wakes it while both are idle. Checks run before every sleep,
 // nested modal loops included.
