@@ -19,11 +19,11 @@ switches() {
 # What a client's visit sets going ends on its own: the bridge holds each
 # object it hands out for 15 s (a whole-second GLib time-out, which may
 # come up to a second late, when the lease runs out), and events keep
-# objects up to 4 s. When a loaded machine lets the
-# client read late is not known, so settled means quiet for longer than
-# the longest lease: every lease taken before the quiet began has then
-# run out and its wake-up has come. A program that wakes more often than
-# that never settles, and fails.
+# objects up to 4 s. When a loaded machine lets the client read late is
+# not known, so settled means quiet for longer than the longest lease:
+# every lease taken before the quiet began has then run out and its
+# wake-up has come. A program that wakes more often than that never
+# settles, and fails.
 QUIET=20
 settle() {
   local last now quiet=0 deadline=$((SECONDS + 75))

@@ -41,7 +41,6 @@ sections=$(readelf -SW "$root/usr/bin/yeartally")
 for s in .symtab .comment .debug_info; do ! grep -qF " $s " <<<"$sections" || fail "the program keeps its $s section"; done
 readelf -d "$root/usr/bin/yeartally" | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
 
-
 if [ -n "$a11y" ]; then
   fields=$(dpkg-deb --field "$a11y")
   for want in "Package: yeartally-accessibility$" "Version: 1.0" "Depends: yeartally \(= 1\.0\), .*libatk-bridge2\.0-0" \
