@@ -59,12 +59,21 @@ build-all:
 	$(call configure,$(BUILD))
 	$(call build_in,$(BUILD))
 
-# The 32-bit build's checks, and its program under Wine; where Wine cannot
-# run it here, the 64-bit build's program instead.
+# The 32-bit build's checks, and its program under Wine where this host
+# executes i386 code (scripts/host-runs-i386 decides, as it does for
+# install-deps and CMake); then the 64-bit build's program under Wine. On a
+# host that executes i386 code, the 64-bit path runs under without-i386, a
+# seccomp filter that hides i386 code from everything it starts, so that it
+# takes the very path of a host that cannot, from the probe on.
 test-windows: windows
 	$(CTEST_WINE) --test-dir $(WIN32_BUILD)
-	@if [ "$$(cat $(WIN32_BUILD)/wine-runs-this-build)" != ON ]; then \
-	  echo "make: Wine cannot run i386 code on this host; the Wine tests run on the 64-bit build"; \
+	@if scripts/host-runs-i386; then \
+	  if [ -n "$(SIMULATED)" ]; then echo "make: without-i386 did not hide i386 code" >&2; exit 1; fi; \
+	  echo "make: this host executes i386 code: the Wine tests ran on the 32-bit build; now the 64-bit path, on a simulated host without i386 code"; \
+	  $(BUILD)/without-i386 $(MAKE) --no-print-directory test-windows SIMULATED=1 \
+	    WIN32_BUILD=$(WIN32_BUILD)-no-i386 WIN64_BUILD=$(WIN64_BUILD); \
+	else \
+	  echo "make: this host $(if $(SIMULATED),(simulated) )cannot execute i386 code: the 32-bit program's Wine tests could not run here; the Wine tests run on the 64-bit build"; \
 	  $(MAKE) --no-print-directory windows64 && \
 	  $(CTEST_WINE) --test-dir $(WIN64_BUILD); \
 	fi
