@@ -1,5 +1,6 @@
 // The driver that a windowing backend implements. The class library calls
-// it; nothing else does. One backend is linked into a program.
+// it, and so does the accessibility bridge, which asks it for nothing but
+// what the core cannot know. One backend is linked into a program.
 #pragma once
 
 #include <memory>
@@ -8,15 +9,15 @@
 #include <string_view>
 
 #include "Graphics.h"
+#include "Kinds.h"
 
 namespace vcl {
 
-class TButton;
 class TControl;
 class TForm;
-class TImage;
-class TLabel;
-class TPanel;
+#define VCL_FORWARD_KIND(Kind) class T##Kind;
+VCL_CONTROL_KINDS(VCL_FORWARD_KIND)
+#undef VCL_FORWARD_KIND
 
 struct TextExtent {
     int Width = 0;
@@ -33,6 +34,8 @@ public:
     // The form's focused control or default button changed: a button
     // redraws its frame (see TButton::Active).
     virtual void FocusChanged() = 0;
+    // What the control shows of its state changed: enabled, pressed.
+    virtual void StateChanged() = 0;
 };
 
 class FormPeer : public ControlPeer {
@@ -41,9 +44,9 @@ public:
     // client size its form gives.
     virtual void Show() = 0;
     virtual void Hide() = 0;
-    // A disabled window takes no mouse or keyboard input and no close
-    // request; a modal form disables the others while it is shown.
-    virtual void EnabledChanged() = 0;
+    // StateChanged, for a form: a disabled window takes no mouse or
+    // keyboard input and no close request; a modal form disables the
+    // others while it is shown.
     // Marks the window modal for `owner` (null: not modal) before Show.
     virtual void SetModalFor(TForm* owner) = 0;
 };
@@ -67,13 +70,13 @@ public:
     // `owner` is the peer of the form this one belongs to (the main form's),
     // null for the main form itself and for forms made before it.
     virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) = 0;
-    // One method per kind of control, called by the control itself, so that
-    // a backend without a kind does not compile. `parent` is the peer of the
-    // control's parent, a form's or a panel's.
-    virtual std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) = 0;
-    virtual std::unique_ptr<ControlPeer> CreateButtonPeer(TButton& button, ControlPeer& parent) = 0;
-    virtual std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& panel, ControlPeer& parent) = 0;
-    virtual std::unique_ptr<ControlPeer> CreateImagePeer(TImage& image, ControlPeer& parent) = 0;
+    // One method per kind of control (Create<Kind>Peer), called by the
+    // control itself, so that a backend without a kind does not compile.
+    // `parent` is the peer of the control's parent, a form's or a panel's.
+#define VCL_PEER_FACTORY(Kind) \
+    virtual std::unique_ptr<ControlPeer> Create##Kind##Peer(T##Kind& control, ControlPeer& parent) = 0;
+    VCL_CONTROL_KINDS(VCL_PEER_FACTORY)
+#undef VCL_PEER_FACTORY
 
     // Blocks until at least one event has come, then dispatches what has
     // come. Never polls.

@@ -59,6 +59,40 @@ void TControl::SetParentFont(bool v) {
     TextChanged();
 }
 
+void TControl::SetEnabled(bool v) {
+    if (v == enabled_) return;
+    enabled_ = v;
+    if (!v) LetGo();
+    StateChanged();
+}
+
+bool TControl::EnabledWithParents() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Enabled()) return false;
+    return true;
+}
+
+void TControl::StateChanged() {
+    if (peer_) peer_->StateChanged();
+}
+
+TColor TControl::Color() const {
+    return parentColor_ && parent_ ? parent_->Color() : color_;
+}
+
+void TControl::SetColor(TColor c) {
+    color_ = c;
+    parentColor_ = false;
+    TextChanged();
+}
+
+void TControl::SetParentColor(bool v) {
+    if (v == parentColor_) return;
+    if (!v) color_ = Color();  // keep what is shown until changed
+    parentColor_ = v;
+    TextChanged();
+}
+
 void TControl::TextChanged() {
     if (peer_) peer_->CaptionChanged();
 }
@@ -84,8 +118,8 @@ TWinControl::~TWinControl() {
 
 bool TWinControl::CanFocus() const {
     for (const TControl* c = this; c; c = c->Parent())
-        if (!c->Visible() || !c->Enabled()) return false;
-    return ParentForm() != nullptr;
+        if (!c->Visible()) return false;
+    return EnabledWithParents() && ParentForm() != nullptr;
 }
 
 void TWinControl::RemovingControl(TControl* control) {
@@ -105,6 +139,10 @@ void TWinControl::DestroyPeer() {
 void TWinControl::ScaleBy(int m, int d) {
     TControl::ScaleBy(m, d);
     for (TControl* c : controls_) c->ScaleBy(m, d);
+}
+
+void TWinControl::LetGo() {
+    for (TControl* c : controls_) c->LetGo();
 }
 
 void TWinControl::TextChanged() {
@@ -128,6 +166,7 @@ void TControl::AddProperties(PropertyTable& t) {
     t["Caption"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetCaption(v.String()); });
     t["Enabled"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetEnabled(v.Boolean()); });
     t["ParentFont"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetParentFont(v.Boolean()); });
+    t["ParentColor"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetParentColor(v.Boolean()); });
     t["Color"] = Setter<TControl>([](TControl& c, const PropertyValue& v) {
         c.SetColor(v.Enum({{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
                            {"clBlack", clBlack}, {"clWhite", clWhite}}));

@@ -59,18 +59,49 @@ public:
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool v);
 
-    TColor Color() const { return color_; }
-    void SetColor(TColor c) { color_ = c; }
+    // Its own colour, or its parent's while ParentColor is set (a label's
+    // default: it shows through to what it sits on).
+    TColor Color() const;
+    void SetColor(TColor c);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool v);
 
     bool Visible() const { return visible_; }
+    // Its own setting; a disabled control, or one on a disabled parent or
+    // form, takes no input (see EnabledWithParents).
     bool Enabled() const { return enabled_; }
-    virtual void SetEnabled(bool v) { enabled_ = v; }
+    void SetEnabled(bool v);
+    bool EnabledWithParents() const;
 
     TNotifyEvent OnClick;
-    // Runs OnClick; an error it raises is reported by the application.
+    // Runs OnClick; an error it raises is reported by the application. A
+    // control that takes no input (disabled, or the application ending)
+    // is not clicked.
     virtual void Click();
+    // Enabled with its parents, while the application is not ending.
+    bool TakesInput() const;
 
     virtual bool CanFocus() const { return false; }
+    // Whether it has the focus on its form.
+    bool Focused() const;
+
+    // What the keyboard does to this kind of control; its form asks.
+    // The letter that presses it with Alt (the "&" of its caption), or 0.
+    virtual char Accelerator() const { return 0; }
+    // Enter presses it while it has the focus.
+    virtual bool TakesEnter() const { return false; }
+    // Enter, or Escape, presses it wherever the focus is on its form.
+    virtual bool PressesOnEnter() const { return false; }
+    virtual bool PressesOnEscape() const { return false; }
+    // Space held down while it has the focus, and let go.
+    virtual void SpaceDown() {}
+    virtual void SpaceUp() {}
+    // Whatever holds it down (the mouse, Space) lets go without acting: its
+    // window lost the keyboard, or it or its form was disabled.
+    virtual void LetGo() {}
+    // Its look depends on which control has the focus (a button's heavy
+    // frame): told of every change, not only of its own.
+    virtual bool FollowsFocus() const { return false; }
 
     ControlPeer* Peer() const { return peer_.get(); }
     // Creates the native side of this control and of everything in it.
@@ -96,6 +127,8 @@ protected:
     virtual TForm* AsForm() { return nullptr; }
     void SetPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
     void SetVisibleFlag(bool v) { visible_ = v; }
+    // The peer's, when there is one.
+    void StateChanged();
 
 private:
     TWinControl* parent_ = nullptr;
@@ -104,6 +137,7 @@ private:
     TFont font_;
     bool parentFont_ = true;
     TColor color_ = clBtnFace;
+    bool parentColor_ = false;
     bool visible_ = true;
     bool enabled_ = true;
     std::unique_ptr<ControlPeer> peer_;
@@ -124,13 +158,13 @@ public:
     virtual bool AcceptsControls() const { return false; }
 
     bool CanFocus() const override;
-    bool Focused() const;
     void SetFocus();
 
     void CreatePeer(ControlPeer* parentPeer) override;
     void DestroyPeer() override;
     void ScaleBy(int m, int d) override;
     void TextChanged() override;
+    void LetGo() override;
 
     static void AddProperties(PropertyTable& table);
 

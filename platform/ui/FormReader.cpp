@@ -5,10 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "ExtCtrls.h"
 #include "Forms.h"
+#include "Kinds.h"
 #include "Published.h"
-#include "StdCtrls.h"
 
 namespace vcl {
 
@@ -241,23 +240,6 @@ private:
     const Property& property_;
 };
 
-// The kinds of control a description may hold, each with its settings.
-struct Kind {
-    TControl* (*create)(TComponent* owner);
-    const PropertyTable& properties;
-};
-
-template <class C>
-std::pair<const std::string, Kind> KindOf() {
-    return {C::kClassName, Kind{[](TComponent* owner) -> TControl* { return new C(owner); }, C::Properties()}};
-}
-
-const std::map<std::string, Kind>& Kinds() {
-    static const std::map<std::string, Kind> kinds{KindOf<TLabel>(), KindOf<TButton>(), KindOf<TPanel>(),
-                                                   KindOf<TImage>()};
-    return kinds;
-}
-
 void Apply(const Parser& parser, TForm& form, const PublishedTable& table, const Node& node,
            const PropertyTable& properties, TControl& control) {
     std::set<std::string> seen;
@@ -276,8 +258,8 @@ void ReadChildren(const Parser& parser, TForm& form, const PublishedTable& table
         auto fail = [&](const std::string& what) { parser.FailAt(child.line, what); };
         if (!container.AcceptsControls())
             fail(node.kind + " '" + node.name + "' cannot hold controls");
-        auto kind = Kinds().find(child.kind);
-        if (kind == Kinds().end())
+        const ControlKind* kind = FindControlKind(child.kind);
+        if (!kind)
             fail("unknown kind " + child.kind + " of '" + child.name + "'");
         if (!names.insert(child.name).second) fail("a second object named '" + child.name + "'");
         const PublishedTable::Field* field = table.FindField(child.name);
@@ -285,11 +267,11 @@ void ReadChildren(const Parser& parser, TForm& form, const PublishedTable& table
         if (field->Kind != child.kind)
             fail("'" + child.name + "' is a " + child.kind + " here but a " + field->Kind + " in " + table.ClassName);
 
-        TControl* control = kind->second.create(&form);
+        TControl* control = kind->Create(&form);
         control->SetName(child.name);
         control->SetParent(&container);
         if (!field->Assign(form, control)) fail("cannot store '" + child.name + "'");
-        Apply(parser, form, table, child, kind->second.properties, *control);
+        Apply(parser, form, table, child, kind->Properties, *control);
         if (auto* w = dynamic_cast<TWinControl*>(control))
             ReadChildren(parser, form, table, child, *w, names);
         else if (!child.children.empty())

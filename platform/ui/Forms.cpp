@@ -79,12 +79,6 @@ void TForm::SetFrame(int left, int top, int right, int bottom) {
     }
 }
 
-void TForm::SetEnabled(bool v) {
-    if (v == Enabled()) return;
-    TControl::SetEnabled(v);
-    if (FormPeer* p = FormPeerPtr()) p->EnabledChanged();
-}
-
 FormPeer* TForm::FormPeerPtr() const { return static_cast<FormPeer*>(Peer()); }
 
 void TForm::HandleNeeded() {
@@ -113,6 +107,24 @@ TPoint TForm::PlaceIn(const TRect& area, int w, int h) const {
     x = std::max(area.Left, std::min(x, area.Right - w));
     y = std::max(area.Top, std::min(y, area.Bottom - h));
     return {x, y};
+}
+
+TForm::FrameRules TForm::WindowFrame() const {
+    FrameRules r;
+    r.Border = r.Title = r.Movable = borderStyle_ != bsNone;
+    r.Resizable = borderStyle_ == bsSizeable;
+    r.SystemMenu = r.Close = r.Border && (borderIcons_ & biSystemMenu);
+    // A dialog frame has no minimise or maximise box; a fixed one may be
+    // maximised, though not resized.
+    r.Minimize = r.SystemMenu && borderStyle_ != bsDialog && (borderIcons_ & biMinimize);
+    r.Maximize = r.SystemMenu && borderStyle_ != bsDialog && (borderIcons_ & biMaximize);
+    return r;
+}
+
+void TForm::WindowBoundsChanged(int left, int top, int width, int height) {
+    TControl::SetBounds(left, top, width, height);
+    clientWidth_ = width - frameLeft_ - frameRight_;
+    clientHeight_ = height - frameTop_ - frameBottom_;
 }
 
 bool TForm::IsDialog() const {
@@ -239,7 +251,7 @@ void TForm::SetActiveControl(TWinControl* control) {
     TWinControl* previous = activeControl_;
     activeControl_ = control;
     for (TWinControl* c : {previous, control})
-        if (c && c->Peer() && !dynamic_cast<TButton*>(c)) c->Peer()->FocusChanged();
+        if (c && c->Peer() && !c->FollowsFocus()) c->Peer()->FocusChanged();
     // The heavy frame follows the focus from button to button.
     ButtonsChanged();
 }
@@ -248,11 +260,31 @@ void TForm::ButtonsChanged() {
     std::vector<TControl*> all;
     Collect(*this, all);
     for (TControl* c : all)
-        if (c->Peer() && dynamic_cast<TButton*>(c)) c->Peer()->FocusChanged();
+        if (c->Peer() && c->FollowsFocus()) c->Peer()->FocusChanged();
 }
 
 void TForm::RemovingControl(TControl* control) {
+    if (spaceDown_ == control) spaceDown_ = nullptr;
     if (activeControl_ == control) SetActiveControl(nullptr);
+}
+
+bool TForm::DialogKeyUp(int key) {
+    if (key != VK_SPACE) return false;
+    TWinControl* c = spaceDown_;
+    spaceDown_ = nullptr;
+    if (c) c->SpaceUp();
+    return true;
+}
+
+void TForm::KeyboardLost() {
+    TWinControl* c = spaceDown_;
+    spaceDown_ = nullptr;
+    if (c) c->LetGo();
+}
+
+void TForm::LetGo() {
+    spaceDown_ = nullptr;
+    TWinControl::LetGo();
 }
 
 TWinControl* TForm::FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const {
@@ -267,15 +299,12 @@ TWinControl* TForm::FindNextControl(TWinControl* from, bool forward, bool tabSto
     return list[i];
 }
 
-TButton* TForm::ButtonFor(int key) const {
-    if (key == VK_RETURN)
-        if (auto* b = dynamic_cast<TButton*>(activeControl_)) return b;
+TControl* TForm::PressedBy(int key) const {
+    if (key == VK_RETURN && activeControl_ && activeControl_->TakesEnter()) return activeControl_;
     std::vector<TControl*> all;
     Collect(*this, all);
-    for (TControl* c : all) {
-        auto* b = dynamic_cast<TButton*>(c);
-        if (b && b->CanFocus() && (key == VK_RETURN ? b->Default() : b->Cancel())) return b;
-    }
+    for (TControl* c : all)
+        if (c->CanFocus() && (key == VK_RETURN ? c->PressesOnEnter() : c->PressesOnEscape())) return c;
     return nullptr;
 }
 
@@ -299,7 +328,12 @@ bool TForm::DialogKey(int key, bool shift, bool alt) {
     case VK_ESCAPE:
         // Without a default or cancel button the key presses nothing, and
         // never closes the window.
-        if (TButton* b = ButtonFor(key)) b->Click();
+        if (TControl* c = PressedBy(key)) c->Click();
+        return true;
+    case VK_SPACE:
+        if (alt) return false;
+        spaceDown_ = activeControl_;
+        if (spaceDown_) spaceDown_->SpaceDown();
         return true;
     default:
         return false;
@@ -313,10 +347,9 @@ bool TForm::DialogChar(char c, bool /*alt*/) {
     std::vector<TControl*> all;
     Collect(*this, all);
     for (TControl* ctl : all) {
-        auto* b = dynamic_cast<TButton*>(ctl);
-        if (!b || !b->CanFocus()) continue;
-        if (std::tolower(static_cast<unsigned char>(AccelChar(b->Caption()))) == lower) {
-            b->Click();
+        const char accel = ctl->Accelerator();
+        if (accel && ctl->CanFocus() && std::tolower(static_cast<unsigned char>(accel)) == lower) {
+            ctl->Click();
             return true;
         }
     }
@@ -355,7 +388,7 @@ int TControl::DesignPixelsPerInch() const {
     return form ? form->PixelsPerInch() : 96;
 }
 
-bool TWinControl::Focused() const {
+bool TControl::Focused() const {
     TForm* form = ParentForm();
     return form && form->ActiveControl() == this;
 }
@@ -364,10 +397,14 @@ void TWinControl::SetFocus() {
     if (TForm* form = ParentForm()) form->SetActiveControl(this);
 }
 
-void TControl::Click() {
+bool TControl::TakesInput() const {
     // Input queued behind the event that terminated the application is not
     // acted on.
-    if (Application->Terminated()) return;
+    return !Application->Terminated() && EnabledWithParents();
+}
+
+void TControl::Click() {
+    if (!TakesInput()) return;
     try {
         if (OnClick) OnClick(this);
     } catch (...) {

@@ -12,7 +12,6 @@
 namespace vcl {
 
 class PublishedTable;
-class TButton;
 
 enum TPosition { poDesigned, poScreenCenter };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -46,17 +45,6 @@ public:
     void SetClientWidth(int v);
     void SetClientHeight(int v);
     bool SizeIsClient() const { return sizeIsClient_; }
-    // The frame the window manager or system adds, learnt when shown.
-    void SetFrame(int left, int top, int right, int bottom);
-    // Where the window's outer top-left corner goes in `area` (a screen,
-    // a monitor or a work area) for an outer size of w x h: centred for
-    // poScreenCenter, else the design place; then moved inside the area as
-    // far as it fits, the top-left corner first, so the caption stays
-    // reachable.
-    TPoint PlaceIn(const TRect& area, int w, int h) const;
-    // Whether window managers should treat the window as a dialog: shown
-    // modally, or with a fixed or dialog frame; never the main form.
-    bool IsDialog() const;
 
     TNotifyEvent OnCreate;
 
@@ -75,35 +63,74 @@ public:
     // The control with the focus on this form, or null.
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* control);
-    // Tells every button's peer that the button Enter would press may have
-    // changed.
+    // Tells the peer of every control whose look follows the focus that the
+    // control Enter would press may have changed.
     void ButtonsChanged();
     // The next control in tab order after `from`, forward or back, wrapping.
     TWinControl* FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const;
-    // Keyboard handling shared by every backend. Each returns whether the
-    // key was taken.
-    bool DialogKey(int key, bool shift, bool alt);
-    bool DialogChar(char c, bool alt);
-    // The window manager or the system asks to close the window.
-    void CloseRequested();
-
-    FormPeer* FormPeerPtr() const;
-    void HandleNeeded();
 
     // Reads the description: called by CreateForm.
     void Load(const PublishedTable& table);
     bool Loading() const { return loading_; }
     void Loaded() override;
     void ScaleBy(int m, int d) override;
+    bool AcceptsControls() const override { return true; }
+
+    static const PropertyTable& Properties();
+
+    // ------------------------------------------------------------------
+    // For the backends: what a window of this form offers, where it goes,
+    // and what the window system tells the form. A backend translates
+    // these answers; it decides none of them itself.
+
+    // The frame's parts and what the user may do with the window, decided
+    // here once for every backend from BorderStyle and BorderIcons.
+    struct FrameRules {
+        bool Border = false;      // a frame at all (bsNone has none)
+        bool Title = false;       // a caption bar with the title
+        bool Resizable = false;   // the frame can be dragged to resize
+        bool Movable = false;     // the user can move the window
+        bool SystemMenu = false;  // the window menu, and with it the close box
+        bool Close = false;
+        bool Minimize = false;
+        bool Maximize = false;
+    };
+    FrameRules WindowFrame() const;
+    // Whether window managers should treat the window as a dialog: shown
+    // modally, or with a fixed or dialog frame; never the main form.
+    bool IsDialog() const;
+    // Where the window's outer top-left corner goes in `area` (a screen,
+    // a monitor or a work area) for an outer size of w x h: centred for
+    // poScreenCenter, else the design place; then moved inside the area as
+    // far as it fits, the top-left corner first, so the caption stays
+    // reachable.
+    TPoint PlaceIn(const TRect& area, int w, int h) const;
+
+    FormPeer* FormPeerPtr() const;
+    void HandleNeeded();
+    // The frame the window manager or system adds, learnt when shown.
+    void SetFrame(int left, int top, int right, int bottom);
+    // The window system placed or sized the window: its outer bounds. The
+    // form keeps giving its size the way its description did (outer or
+    // client), unlike SetBounds.
+    void WindowBoundsChanged(int left, int top, int width, int height);
     // The form is now on a screen of another density (moved to another
     // monitor): its text is measured again and the form scaled by the change
     // of its height, as at loading; labels take their text's new size and
     // every control shows its text in the font for the new screen.
     void ScreenChanged();
-    void SetEnabled(bool v) override;
-    bool AcceptsControls() const override { return true; }
-
-    static const PropertyTable& Properties();
+    // Keyboard handling shared by every backend: keys as the core's virtual
+    // keys (VK_SPACE included: a backend hands Space to the core, down and
+    // up), letters as typed. Each returns whether the key was taken.
+    bool DialogKey(int key, bool shift, bool alt);
+    bool DialogKeyUp(int key);
+    bool DialogChar(char c, bool alt);
+    // The window lost the keyboard: a key held down there is let go
+    // without acting.
+    void KeyboardLost();
+    // The window manager or the system asks to close the window.
+    void CloseRequested();
+    void LetGo() override;
 
 protected:
     std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
@@ -114,7 +141,8 @@ private:
     void DoCreate();
     // Scales the form when its text is now taller or shorter than TextHeight.
     void ScaleToText();
-    TButton* ButtonFor(int key) const;
+    // The control Enter or Escape presses, or null.
+    TControl* PressedBy(int key) const;
     TPosition position_ = poDesigned;
     TFormBorderStyle borderStyle_ = bsSizeable;
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
@@ -126,6 +154,7 @@ private:
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     TWinControl* activeControl_ = nullptr;
+    TWinControl* spaceDown_ = nullptr;  // Space went down on it
     bool loading_ = false;
 
     friend class TApplication;

@@ -4,7 +4,7 @@
 
 namespace vcl {
 
-TLabel::TLabel(TComponent* owner) : TControl(owner) {}
+TLabel::TLabel(TComponent* owner) : TControl(owner) { SetParentColor(true); }
 
 void TLabel::SetAutoSize(bool v) {
     autoSize_ = v;
@@ -54,9 +54,22 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
 bool TButton::Active() const {
     const TForm* form = ParentForm();
     if (!form) return false;
-    if (auto* focused = dynamic_cast<const TButton*>(form->ActiveControl()))
+    // A focused control that takes Enter itself takes it from the default.
+    if (const TWinControl* focused = form->ActiveControl(); focused && focused->TakesEnter())
         return focused == this;
     return default_;
+}
+
+void TButton::SetPressed(bool v) {
+    if (v == pressed_) return;
+    pressed_ = v;
+    StateChanged();
+}
+
+void TButton::SpaceUp() {
+    if (!pressed_) return;
+    SetPressed(false);
+    Click();
 }
 
 void TButton::SetDefault(bool v) {
@@ -66,6 +79,7 @@ void TButton::SetDefault(bool v) {
 }
 
 void TButton::Click() {
+    if (!TakesInput()) return;
     if (modalResult_ != mrNone)
         if (TForm* form = ParentForm()) form->SetModalResult(modalResult_);
     TControl::Click();

@@ -50,8 +50,20 @@ public:
 
     // Drawn with the heavy frame: it is the button Enter would press.
     bool Active() const;
+    // Held down by the mouse or by Space: drawn pushed in.
+    bool Pressed() const { return pressed_; }
+    void SetPressed(bool v);
 
     void Click() override;
+    char Accelerator() const override { return AccelChar(Caption()); }
+    bool TakesEnter() const override { return true; }
+    bool PressesOnEnter() const override { return default_; }
+    bool PressesOnEscape() const override { return cancel_; }
+    // Space presses it as a click does: down, then up over it.
+    void SpaceDown() override { SetPressed(true); }
+    void SpaceUp() override;
+    void LetGo() override { SetPressed(false); }
+    bool FollowsFocus() const override { return true; }
 
     static const PropertyTable& Properties();
 
@@ -61,6 +73,7 @@ protected:
 private:
     bool default_ = false;
     bool cancel_ = false;
+    bool pressed_ = false;
     TModalResult modalResult_ = mrNone;
 };
 

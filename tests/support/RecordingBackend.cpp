@@ -12,14 +12,17 @@ namespace {
 
 class Peer : public FormPeer {
 public:
-    Peer(RecordingBackend& b, TControl& c) : b_(b), c_(c) {}
+    Peer(RecordingBackend& b, TControl& c) : b_(b), c_(c), enabled_(c.Enabled()) {}
     void BoundsChanged() override {}
     void CaptionChanged() override { b_.log.push_back("caption " + c_.Name() + " " + c_.Caption()); }
     void FocusChanged() override { ++b_.focusChanges[c_.Name()]; }
     void Show() override { b_.log.push_back("show " + c_.Name()); }
     void Hide() override { b_.log.push_back("hide " + c_.Name()); }
-    void EnabledChanged() override {
-        b_.log.push_back((c_.Enabled() ? "enable " : "disable ") + c_.Name());
+    // Only a change of Enabled is logged, as "enable X" or "disable X".
+    void StateChanged() override {
+        if (c_.Enabled() == enabled_) return;
+        enabled_ = c_.Enabled();
+        b_.log.push_back((enabled_ ? "enable " : "disable ") + c_.Name());
     }
     void SetModalFor(TForm* owner) override {
         if (owner) b_.log.push_back("modal " + c_.Name() + " for " + owner->Name());
@@ -29,6 +32,7 @@ public:
 private:
     RecordingBackend& b_;
     TControl& c_;
+    bool enabled_;
 };
 
 std::unique_ptr<ControlPeer> Made(RecordingBackend& b, const char* kind, TControl& c) {
@@ -77,18 +81,12 @@ std::unique_ptr<FormPeer> RecordingBackend::CreateFormPeer(TForm& form, FormPeer
     return std::make_unique<Peer>(*this, form);
 }
 
-std::unique_ptr<ControlPeer> RecordingBackend::CreateLabelPeer(TLabel& c, ControlPeer&) {
-    return Made(*this, "TLabel", c);
-}
-std::unique_ptr<ControlPeer> RecordingBackend::CreateButtonPeer(TButton& c, ControlPeer&) {
-    return Made(*this, "TButton", c);
-}
-std::unique_ptr<ControlPeer> RecordingBackend::CreatePanelPeer(TPanel& c, ControlPeer&) {
-    return Made(*this, "TPanel", c);
-}
-std::unique_ptr<ControlPeer> RecordingBackend::CreateImagePeer(TImage& c, ControlPeer&) {
-    return Made(*this, "TImage", c);
-}
+#define VCL_RECORDED_PEER(Kind)                                                                  \
+    std::unique_ptr<ControlPeer> RecordingBackend::Create##Kind##Peer(T##Kind& c, ControlPeer&) { \
+        return Made(*this, T##Kind::kClassName, c);                                              \
+    }
+VCL_CONTROL_KINDS(VCL_RECORDED_PEER)
+#undef VCL_RECORDED_PEER
 
 void RecordingBackend::WaitAndDispatch() {
     // A test whose loop would wait for ever fails instead.

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
 #include "ExtCtrls.h"
 #include "FormReader.h"
 #include "Forms.h"
+#include "Kinds.h"
 #include "Published.h"
 #include "RecordingBackend.h"
 #include "StdCtrls.h"
@@ -277,6 +279,118 @@ TEST(Keyboard, EnterPressesTheDefaultWhenTheFocusIsNotOnAButton) {
     EXPECT_TRUE(f->Button2->Active());
     f->DialogKey(VK_RETURN, false, false);
     EXPECT_EQ(f->clicks2, 1);
+}
+
+TEST(Keyboard, SpacePressesTheFocusedButtonOnItsRelease) {
+    auto f = Load(kGood);
+    f->Show();
+    f->Button1->SetFocus();
+    EXPECT_TRUE(f->DialogKey(VK_SPACE, false, false));
+    EXPECT_TRUE(f->Button1->Pressed());
+    EXPECT_EQ(f->clicks1, 0);  // down is not a press
+    EXPECT_TRUE(f->DialogKeyUp(VK_SPACE));
+    EXPECT_FALSE(f->Button1->Pressed());
+    EXPECT_EQ(f->clicks1, 1);
+    // Let go without acting: the window lost the keyboard, or the form
+    // was disabled while Space was down.
+    f->DialogKey(VK_SPACE, false, false);
+    f->KeyboardLost();
+    EXPECT_FALSE(f->Button1->Pressed());
+    f->DialogKeyUp(VK_SPACE);
+    f->DialogKey(VK_SPACE, false, false);
+    f->SetEnabled(false);
+    EXPECT_FALSE(f->Button1->Pressed());
+    f->SetEnabled(true);
+    f->DialogKeyUp(VK_SPACE);
+    EXPECT_EQ(f->clicks1, 1);
+    f->Hide();
+}
+
+TEST(Controls, ADisabledControlTakesNoInputAndItsPeerIsTold) {
+    auto f = Load(kGood);
+    f->Show();
+    Recorder().log.clear();
+    f->Button1->SetEnabled(false);
+    EXPECT_EQ(Recorder().log, (std::vector<std::string>{"disable Button1"}));
+    f->Button1->Click();
+    EXPECT_FALSE(f->DialogChar('x', true));  // its accelerator passes it by
+    f->Button1->SetFocus();
+    f->DialogKey(VK_SPACE, false, false);
+    f->DialogKeyUp(VK_SPACE);
+    EXPECT_EQ(f->clicks1, 0);
+    f->Button1->SetEnabled(true);
+    f->Panel1->SetEnabled(false);  // what a disabled parent holds is disabled too
+    EXPECT_FALSE(f->Label2->EnabledWithParents());
+    f->SetEnabled(false);  // a form disabled by a modal one
+    f->Button1->Click();
+    EXPECT_EQ(f->clicks1, 0);
+    f->SetEnabled(true);
+    f->Button1->Click();
+    EXPECT_EQ(f->clicks1, 1);
+    f->Hide();
+}
+
+TEST(Controls, ALabelShowsItsParentsColourUntilGivenItsOwn) {
+    auto f = Load(kGood);
+    f->Panel1->SetColor(clWhite);
+    EXPECT_EQ(f->Label2->Color(), clWhite);
+    EXPECT_TRUE(f->Label2->ParentColor());
+    f->Label2->SetColor(clBlack);
+    EXPECT_FALSE(f->Label2->ParentColor());
+    EXPECT_EQ(f->Label2->Color(), clBlack);
+    EXPECT_EQ(f->Panel1->Color(), clWhite);
+    EXPECT_EQ(f->Button1->Color(), clBtnFace);  // a button has its own
+    auto own = Load(Replace(kGood, "    Caption = 'inside'\n", "    Caption = 'inside'\n    Color = clWhite\n"));
+    EXPECT_EQ(own->Label2->Color(), clWhite);
+    EXPECT_EQ(own->Panel1->Color(), clBtnFace);
+}
+
+TEST(Kinds, EveryListedKindIsMadeByItsOwnClassWithItsOwnSettings) {
+    std::vector<std::pair<std::string, const std::type_info*>> kinds;
+#define LISTED(Kind) kinds.emplace_back(T##Kind::kClassName, &typeid(T##Kind));
+    VCL_CONTROL_KINDS(LISTED)
+#undef LISTED
+    ASSERT_EQ(kinds.size(), 4u);
+    for (const auto& [name, type] : kinds) {
+        SCOPED_TRACE(name);
+        const ControlKind* kind = FindControlKind(name);
+        ASSERT_NE(kind, nullptr);
+        std::unique_ptr<TControl> made(kind->Create(nullptr));
+        EXPECT_TRUE(typeid(*made) == *type);
+        EXPECT_TRUE(kind->Properties.count("Left"));
+    }
+    EXPECT_EQ(FindControlKind("TForm"), nullptr);  // a form holds kinds, it is none
+    EXPECT_EQ(FindControlKind("TCheckBox"), nullptr);
+}
+
+TEST(Forms, FrameRulesFromBorderStyleAndIcons) {
+    struct Case {
+        TFormBorderStyle style;
+        unsigned icons;
+        // border, title, resizable, movable, system menu, close, minimise, maximise
+        std::string expect;
+    };
+    const unsigned all = biSystemMenu | biMinimize | biMaximize;
+    const Case cases[] = {
+        {bsSizeable, biSystemMenu | biMinimize, "BTRMSCn-"},  // the main window
+        {bsSingle, 0, "BT-M----"},                           // the About box
+        {bsSingle, all, "BT-MSCnx"},                         // fixed, yet may be maximised
+        {bsSizeable, all, "BTRMSCnx"},
+        {bsDialog, all, "BT-MSC--"},                         // a dialog has no min or max box
+        {bsSizeable, biMinimize | biMaximize, "BTRM----"},   // no menu: no boxes at all
+        {bsNone, all, "--------"},
+    };
+    for (const Case& c : cases) {
+        TForm form(nullptr);
+        form.SetBorderStyle(c.style);
+        form.SetBorderIcons(c.icons);
+        const TForm::FrameRules r = form.WindowFrame();
+        std::string got;
+        for (auto [on, letter] : {std::pair{r.Border, 'B'}, {r.Title, 'T'}, {r.Resizable, 'R'}, {r.Movable, 'M'},
+                                  {r.SystemMenu, 'S'}, {r.Close, 'C'}, {r.Minimize, 'n'}, {r.Maximize, 'x'}})
+            got += on ? letter : '-';
+        EXPECT_EQ(got, c.expect) << "style " << c.style << ", icons " << c.icons;
+    }
 }
 
 TEST(Scaling, TallerTextScalesTheFormInProportion) {

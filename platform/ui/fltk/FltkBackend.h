@@ -36,10 +36,7 @@ public:
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
-    std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& label, ControlPeer& parent) override;
-    std::unique_ptr<ControlPeer> CreateButtonPeer(TButton& button, ControlPeer& parent) override;
-    std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& panel, ControlPeer& parent) override;
-    std::unique_ptr<ControlPeer> CreateImagePeer(TImage& image, ControlPeer& parent) override;
+    VCL_PEER_FACTORY_OVERRIDES
 
     void WaitAndDispatch() override;
     void Wake() override;

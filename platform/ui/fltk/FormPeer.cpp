@@ -89,10 +89,8 @@ void FormPeer::ActivateTopModal() {
     if (const ::Window xid = stack.empty() ? 0 : ShownXid(stack.back())) ActivateWindow(xid);
 }
 
-void FormPeer::EnabledChanged() {
-    // A disabled window drops the button it was pressing.
-    for (int i = 0; i < window_->children(); ++i)
-        if (auto* b = dynamic_cast<ButtonWidget*>(window_->child(i))) b->SetPressed(false);
+void FormPeer::StateChanged() {
+    // A disabled form has let go of what it was pressing (TControl::LetGo).
     AccessibilityStatesChanged(form_);
 }
 
@@ -127,7 +125,7 @@ void FormPeer::Realize() {
     Display* d = fl_display;
     const ::Window root = RootWindow(d, fl_screen);
     const TRect screen{0, 0, DisplayWidth(d, fl_screen), DisplayHeight(d, fl_screen)};
-    const bool sizeable = form_.BorderStyle() == bsSizeable;
+    const bool sizeable = form_.WindowFrame().Resizable;
 
     // Created unmapped at a provisional size; hints first, then the frame.
     XSetWindowAttributes attr{};
@@ -175,7 +173,7 @@ void FormPeer::Realize() {
 
 void FormPeer::Place(const Frame& f) {
     const ::Window xid = fl_xid(window_);
-    const bool sizeable = form_.BorderStyle() == bsSizeable;
+    const bool sizeable = form_.WindowFrame().Resizable;
     form_.SetFrame(f.left, f.top, f.right, f.bottom);
     const int cw = std::max(1, form_.ClientWidth()), ch = std::max(1, form_.ClientHeight());
     const int outerW = cw + f.left + f.right, outerH = ch + f.top + f.bottom;
@@ -183,7 +181,7 @@ void FormPeer::Place(const Frame& f) {
     const int x = outer.X + f.left, y = outer.Y + f.top;
     XMoveResizeWindow(fl_display, xid, x, y, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
     SetSizeHints(xid, x, y, cw, ch, sizeable);
-    form_.TControl::SetBounds(outer.X, outer.Y, outerW, outerH);
+    form_.WindowBoundsChanged(outer.X, outer.Y, outerW, outerH);
     window_->Place(x, y, cw, ch);
 }
 

@@ -29,7 +29,7 @@ public:
     void CaptionChanged() override;
     void FocusChanged() override {}
     void SetModalFor(TForm* owner) override;
-    void EnabledChanged() override;
+    void StateChanged() override;
     void Show() override;
     void Hide() override;
 

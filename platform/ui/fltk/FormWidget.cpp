@@ -9,19 +9,10 @@
 #include "Drawing.h"
 #include "FormPeer.h"
 #include "Peers.h"
-#include "StdCtrls.h"
-#include "Widgets.h"
 #include "StartupNotify.h"
 
 namespace vcl::fltk {
 namespace {
-
-// The widget of a button, or null for any other control.
-ButtonWidget* ButtonOf(TControl* c) {
-    auto* b = dynamic_cast<TButton*>(c);
-    auto* peer = b ? static_cast<ButtonPeer*>(b->Peer()) : nullptr;
-    return peer ? &peer->Widget() : nullptr;
-}
 
 // The core's virtual key for an FLTK key, or 0.
 int VirtualKey(int key) {
@@ -33,6 +24,7 @@ int VirtualKey(int key) {
     case FL_Right: return VK_RIGHT;
     case FL_Up: return VK_UP;
     case FL_Down: return VK_DOWN;
+    case ' ': return VK_SPACE;
     default: return 0;
     }
 }
@@ -81,7 +73,7 @@ int FormWidget::handle(int event) {
             return 1;
         case FL_UNFOCUS:
             active_ = false;
-            if (spaceDown_) { spaceDown_->SetPressed(false); spaceDown_ = nullptr; }
+            form_.KeyboardLost();
             redraw();
             AccessibilityStatesChanged(form_);
             return 1;
@@ -119,13 +111,6 @@ int FormWidget::HandleKey() {
     const bool shift = Fl::event_state(FL_SHIFT) != 0;
     const bool alt = Fl::event_state(FL_ALT) != 0;
     const bool ctrl = Fl::event_state(FL_CTRL) != 0;
-    if (key == ' ' && !alt && !ctrl) {
-        if (ButtonWidget* b = ButtonOf(form_.ActiveControl())) {
-            spaceDown_ = b;
-            b->SetPressed(true);
-        }
-        return 1;
-    }
     if (ctrl) return 1;
     if (const int vk = VirtualKey(key)) {
         form_.DialogKey(vk, shift, alt);
@@ -137,12 +122,7 @@ int FormWidget::HandleKey() {
 }
 
 int FormWidget::HandleKeyUp() {
-    if (Fl::event_key() == ' ' && spaceDown_) {
-        ButtonWidget* b = spaceDown_;
-        spaceDown_ = nullptr;
-        b->SetPressed(false);
-        if (form_.Enabled()) b->Control().Click();
-    }
+    if (const int vk = VirtualKey(Fl::event_key())) form_.DialogKeyUp(vk);
     return 1;
 }
 

@@ -9,8 +9,6 @@
 
 namespace vcl::fltk {
 
-class ButtonWidget;
-
 class FormWidget : public Fl_Double_Window {
 public:
     explicit FormWidget(TForm& form);
@@ -33,7 +31,6 @@ private:
     TForm& form_;
     Fl_Box* corner_;
     bool active_ = false;
-    ButtonWidget* spaceDown_ = nullptr;  // pressed by Space, clicked on its release
 };
 
 }  // namespace vcl::fltk

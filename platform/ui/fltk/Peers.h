@@ -36,6 +36,10 @@ public:
         widget_->redraw();
         AccessibilityStatesChanged(control_);
     }
+    void StateChanged() override {
+        widget_->redraw();
+        AccessibilityStatesChanged(control_);
+    }
 
 protected:
     Fl_Widget* widget_;

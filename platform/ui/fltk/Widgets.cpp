@@ -19,8 +19,7 @@ LabelWidget::LabelWidget(TLabel& label) : Fl_Widget(0, 0, 0, 0), label_(label) {
 
 void LabelWidget::draw() {
     fl_push_clip(x(), y(), w(), h());
-    const TControl* parent = label_.Parent();
-    fl_color(ColorOf(parent ? parent->Color() : clBtnFace));
+    fl_color(ColorOf(label_.Color()));
     fl_rectf(x(), y(), w(), h());
     DrawText(label_.Caption(), label_.ShowAccelChar(), FontOf(label_), ColorOf(label_.Font().Color), x(), y());
     fl_pop_clip();
@@ -29,12 +28,6 @@ void LabelWidget::draw() {
 // ----------------------------------------------------------------- button
 
 ButtonWidget::ButtonWidget(TButton& button) : Fl_Widget(0, 0, 0, 0), button_(button) { clear_visible_focus(); }
-
-void ButtonWidget::SetPressed(bool v) {
-    if (v == pressed_) return;
-    pressed_ = v;
-    redraw();
-}
 
 void ButtonWidget::draw() {
     const int X = x(), Y = y(), W = w(), H = h();
@@ -48,7 +41,8 @@ void ButtonWidget::draw() {
         inset = 1;
     }
     const int bx = X + inset, by = Y + inset, bw = W - 2 * inset, bh = H - 2 * inset;
-    if (pressed_) {
+    const bool pressed = button_.Pressed();
+    if (pressed) {
         fl_color(Rgb(kShadow));
         fl_rect(bx, by, bw, bh);
     } else {
@@ -60,7 +54,7 @@ void ButtonWidget::draw() {
     const std::string text = StripAccelChars(button_.Caption());
     const int tw = static_cast<int>(std::lround(fl_width(text.c_str(), static_cast<int>(text.size()))));
     const int th = fl_height();
-    const int shift = pressed_ ? 1 : 0;
+    const int shift = pressed ? 1 : 0;
     const int tx = X + (W - tw) / 2 + shift, ty = Y + (H - th) / 2 + shift;
     fl_push_clip(bx + 2, by + 2, std::max(0, bw - 4), std::max(0, bh - 4));
     DrawText(button_.Caption(), true, f, ColorOf(button_.Font().Color), tx, ty);
@@ -80,15 +74,15 @@ int ButtonWidget::handle(int event) {
     case FL_PUSH:
         if (Fl::event_button() != FL_LEFT_MOUSE || !button_.CanFocus()) return 1;
         button_.SetFocus();
-        SetPressed(true);
+        button_.SetPressed(true);
         return 1;
     case FL_DRAG:
-        SetPressed(Fl::event_inside(this));
+        button_.SetPressed(Fl::event_inside(this));
         return 1;
     case FL_RELEASE:
         if (Fl::event_button() != FL_LEFT_MOUSE) return 1;
-        if (pressed_) {
-            SetPressed(false);
+        if (button_.Pressed()) {
+            button_.SetPressed(false);
             button_.Click();
         }
         return 1;

@@ -30,13 +30,9 @@ public:
     explicit ButtonWidget(TButton& button);
     void draw() override;
     int handle(int event) override;
-    // Drawn pushed in, as while the mouse or Space holds it down.
-    void SetPressed(bool v);
-    TButton& Control() { return button_; }
 
 private:
     TButton& button_;
-    bool pressed_ = false;
 };
 
 class PanelWidget : public Fl_Group {

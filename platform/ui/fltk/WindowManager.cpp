@@ -127,17 +127,16 @@ void SetFrameHints(::Window xid, const TForm& form) {
     enum { FUNCTIONS = 1, DECORATIONS = 2 };
     enum { F_RESIZE = 2, F_MOVE = 4, F_MINIMIZE = 8, F_MAXIMIZE = 16, F_CLOSE = 32 };
     enum { D_BORDER = 2, D_RESIZEH = 4, D_TITLE = 8, D_MENU = 16, D_MINIMIZE = 32, D_MAXIMIZE = 64 };
-    const bool sizeable = form.BorderStyle() == bsSizeable;
-    const unsigned icons = form.BorderIcons();
-    long functions = F_MOVE, decorations = 0;
-    if (form.BorderStyle() != bsNone) decorations |= D_BORDER | D_TITLE;
-    if (sizeable) { functions |= F_RESIZE; decorations |= D_RESIZEH; }
-    if (icons & biSystemMenu) {
-        functions |= F_CLOSE;
-        decorations |= D_MENU;
-        if ((icons & biMinimize) && form.BorderStyle() != bsDialog) { functions |= F_MINIMIZE; decorations |= D_MINIMIZE; }
-        if ((icons & biMaximize) && sizeable) { functions |= F_MAXIMIZE; decorations |= D_MAXIMIZE; }
-    }
+    const TForm::FrameRules frame = form.WindowFrame();
+    long functions = 0, decorations = 0;
+    if (frame.Movable) functions |= F_MOVE;
+    if (frame.Border) decorations |= D_BORDER;
+    if (frame.Title) decorations |= D_TITLE;
+    if (frame.Resizable) { functions |= F_RESIZE; decorations |= D_RESIZEH; }
+    if (frame.SystemMenu) decorations |= D_MENU;
+    if (frame.Close) functions |= F_CLOSE;
+    if (frame.Minimize) { functions |= F_MINIMIZE; decorations |= D_MINIMIZE; }
+    if (frame.Maximize) { functions |= F_MAXIMIZE; decorations |= D_MAXIMIZE; }
     long motif[5] = {FUNCTIONS | DECORATIONS, functions, decorations, 0, 0};
     const ::Atom hints = AtomOf(XAtom::MotifWmHints);
     XChangeProperty(fl_display, xid, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);

@@ -33,9 +33,12 @@ void ChildPeer::CaptionChanged() {
 }
 
 void ChildPeer::FocusChanged() {
-    auto* w = dynamic_cast<TWinControl*>(&control_);
-    if (w && w->Focused() && GetFocus() != Hwnd() && GetActiveWindow() == GetAncestor(Hwnd(), GA_ROOT))
+    if (control_.Focused() && GetFocus() != Hwnd() && GetActiveWindow() == GetAncestor(Hwnd(), GA_ROOT))
         SetFocus(Hwnd());
+}
+
+void ChildPeer::StateChanged() {
+    if (!IsWindowEnabled(Hwnd()) != !control_.Enabled()) EnableWindow(Hwnd(), control_.Enabled());
 }
 
 HWND HwndOf(const TControl* control) {
@@ -48,10 +51,11 @@ HWND HwndOf(const TControl* control) {
 bool ContainerPeer::ChildMessage(UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
     switch (msg) {
     case WM_COMMAND:
+        // Only buttons notify: the labels have no SS_NOTIFY. The core
+        // refuses a control that takes no input.
         if (HIWORD(w) == BN_CLICKED)
-            if (auto* b = dynamic_cast<ButtonPeer*>(PeerOf(reinterpret_cast<HWND>(l)))) {
-                TForm* form = b->Button().ParentForm();
-                if (form && form->Enabled()) b->Button().Click();
+            if (ChildPeer* p = PeerOf(reinterpret_cast<HWND>(l))) {
+                p->Control().Click();
                 result = 0;
                 return true;
             }
@@ -60,9 +64,13 @@ bool ContainerPeer::ChildMessage(UINT msg, WPARAM w, LPARAM l, LRESULT& result) 
     case WM_CTLCOLORBTN: {
         // Labels are transparent to their container's colour.
         auto dc = reinterpret_cast<HDC>(w);
-        if (ChildPeer* p = PeerOf(reinterpret_cast<HWND>(l))) SetTextColor(dc, ColorRef(p->Control().Font().Color));
-        SetBkColor(dc, ColorRef(container_.Color()));
-        result = reinterpret_cast<LRESULT>(BrushOf(container_.Color()));
+        // A label shows its own colour, which is its container's unless set.
+        const TControl* child = nullptr;
+        if (ChildPeer* p = PeerOf(reinterpret_cast<HWND>(l))) child = &p->Control();
+        const TColor back = msg == WM_CTLCOLORSTATIC && child ? child->Color() : container_.Color();
+        if (child) SetTextColor(dc, ColorRef(child->Font().Color));
+        SetBkColor(dc, ColorRef(back));
+        result = reinterpret_cast<LRESULT>(BrushOf(back));
         return true;
     }
     case WM_ERASEBKGND: {
@@ -128,6 +136,13 @@ void ButtonPeer::FocusChanged() {
     const bool shown = (GetWindowLongA(hwnd_, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     if (active != shown) SendMessageA(hwnd_, BM_SETSTYLE, active ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     SystemControlPeer::FocusChanged();
+}
+
+void ButtonPeer::StateChanged() {
+    // Held down by Space, which the core handles: drawn pushed in.
+    const bool shown = (SendMessageA(hwnd_, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    if (shown != button_.Pressed()) SendMessageA(hwnd_, BM_SETSTATE, button_.Pressed(), 0);
+    SystemControlPeer::StateChanged();
 }
 
 LRESULT ButtonPeer::Subclassed(UINT msg, WPARAM w, LPARAM l) {

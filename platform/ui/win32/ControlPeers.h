@@ -17,6 +17,7 @@ public:
     void BoundsChanged() override;
     void CaptionChanged() override;
     void FocusChanged() override;
+    void StateChanged() override;
 
 private:
     TControl& control_;
@@ -71,6 +72,7 @@ public:
     ButtonPeer(TButton& button, HWND parent);
     TButton& Button() const { return button_; }
     void FocusChanged() override;
+    void StateChanged() override;
 
 private:
     LRESULT Subclassed(UINT msg, WPARAM w, LPARAM l) override;

@@ -46,14 +46,10 @@ FormPeer::FormPeer(TForm& form, vcl::FormPeer* owner)
         exStyle_ |= WS_EX_DLGMODALFRAME;
         break;
     }
-    const unsigned icons = form.BorderIcons();
-    if (form.BorderStyle() != bsNone && (icons & biSystemMenu)) {
-        style_ |= WS_SYSMENU;
-        if (form.BorderStyle() != bsDialog) {
-            if (icons & biMinimize) style_ |= WS_MINIMIZEBOX;
-            if (icons & biMaximize) style_ |= WS_MAXIMIZEBOX;
-        }
-    }
+    const TForm::FrameRules frame = form.WindowFrame();
+    if (frame.SystemMenu) style_ |= WS_SYSMENU;
+    if (frame.Minimize) style_ |= WS_MINIMIZEBOX;
+    if (frame.Maximize) style_ |= WS_MAXIMIZEBOX;
     UpdateFrame();
     syncing_ = true;
     Create(exStyle_, kFormClass, form.Caption(), style_, form.Left(), form.Top(), form.Width(), form.Height(),
@@ -127,7 +123,7 @@ void FormPeer::Hide() {
     if (active && owner && !IsWindowEnabled(owner)) pendingActivation = owner;
 }
 
-void FormPeer::EnabledChanged() {
+void FormPeer::StateChanged() {
     EnableWindow(hwnd_, form_.Enabled());
     if (form_.Enabled() && pendingActivation == hwnd_) {
         pendingActivation = nullptr;
@@ -149,7 +145,8 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
         form_.CloseRequested();
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(w) != WA_INACTIVE && !HIWORD(w)) FocusActiveControl();
+        if (LOWORD(w) == WA_INACTIVE) form_.KeyboardLost();
+        else if (!HIWORD(w)) FocusActiveControl();
         return 0;
     case WM_SETFOCUS:
         FocusActiveControl();
@@ -173,7 +170,7 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
             syncing_ = true;
             // A move alone keeps the size as the form gives it, outer or
             // client.
-            if (w == form_.Width() && h == form_.Height()) form_.TControl::SetBounds(r.left, r.top, w, h);
+            if (w == form_.Width() && h == form_.Height()) form_.WindowBoundsChanged(r.left, r.top, w, h);
             else form_.SetBounds(r.left, r.top, w, h);
             syncing_ = false;
         }
@@ -188,7 +185,7 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
 void FormPeer::Place(int x, int y) {
     syncing_ = true;
     SetWindowPos(hwnd_, nullptr, x, y, form_.Width(), form_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    form_.TControl::SetBounds(x, y, form_.Width(), form_.Height());
+    form_.WindowBoundsChanged(x, y, form_.Width(), form_.Height());
     syncing_ = false;
 }
 

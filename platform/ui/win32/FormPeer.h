@@ -25,7 +25,7 @@ public:
     void FocusChanged() override {}
     void Show() override;
     void Hide() override;
-    void EnabledChanged() override;
+    void StateChanged() override;
     void SetModalFor(TForm* owner) override;
 
     LRESULT Handle(UINT msg, WPARAM w, LPARAM l) override;
