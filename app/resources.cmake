@@ -8,12 +8,14 @@
 #       the Win32 form below, whichever the build is for.
 #   yt_add_linux_resources(<target>)  compiles MAINICON, NETWMICON,
 #       ABOUTPICTURE and VERSIONINFO into <target> (an executable) for
-#       res::Find, and links yt_maker and yt_resources.
+#       res::Find, and links yt_resources.
 #   yt_add_win32_resources(<target>)  adds the generated yeartally.rc to
-#       <target>, and links yt_maker; the project must have enabled the RC
-#       language.
+#       <target>; the project must have enabled the RC language.
 #   yt_maker               INTERFACE library: include dir of yt_maker.h
-#                          (YT_MAKER_NAME, YT_MAKER_EMAIL string macros).
+#                          (YT_MAKER_NAME, YT_MAKER_EMAIL string macros), for
+#                          the tests that check where the settings went; the
+#                          program reads them from its descriptions and
+#                          resources, not from this header.
 #   yt_app_resources       OBJECT library behind yt_add_linux_resources.
 #   yt_desktop_files       builds the desktop icons and the package's documents
 #                          (part of ALL).
@@ -237,7 +239,6 @@ function(yt_add_win32_resources target)
   target_sources(${target} PRIVATE ${YT_RC_FILE})
   set_property(SOURCE ${YT_RC_FILE} APPEND PROPERTY OBJECT_DEPENDS ${YT_ICON_FILE} ${YT_ABOUT_PICTURE_FILE})
   yt_add_win32_manifest(${target})
-  target_link_libraries(${target} PRIVATE yt_maker)
 endfunction()
 
 if(NOT WIN32)
@@ -271,7 +272,7 @@ if(NOT WIN32)
   target_link_libraries(yt_app_resources PUBLIC yt_resources)
 
   function(yt_add_linux_resources target)
-    target_link_libraries(${target} PRIVATE yt_app_resources yt_maker)
+    target_link_libraries(${target} PRIVATE yt_app_resources)
   endfunction()
 
   set(_yt_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${YT_EXECUTABLE})
