@@ -11,14 +11,14 @@
 # the last attempt, made once the time is up, shows its error output: a
 # failed check then says why once, not at every try.
 eventually() {
+  # Names of their own: CMD sees this function's variables.
   local _ev_s=$1 _ev_us _ev_now _ev_end
   shift
   [[ $_ev_s == *[0-9]* && $_ev_s =~ ^([0-9]*)(\.([0-9]*))?$ ]] ||
     { echo "eventually: '$_ev_s' is no number of seconds" >&2; return 2; }
   _ev_us="${BASH_REMATCH[3]-}000000"
   _ev_us=$((10#${BASH_REMATCH[1]:-0} * 1000000 + 10#${_ev_us:0:6}))
-  # In microseconds, whatever the locale's decimal point. The names are
-  # unusual because CMD sees this function's variables.
+  # In microseconds, whatever the locale's decimal point.
   _ev_now=${EPOCHREALTIME/[^0-9]/}
   _ev_end=$((_ev_now + _ev_us))
   while ((_ev_now < _ev_end)); do
