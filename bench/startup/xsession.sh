@@ -1,8 +1,12 @@
-# Sourced by run-startup and run-idle: a private X server with openbox, a
-# private home and a private fontconfig cache, all torn down on exit.
+# Sourced by the benchmarks: a private X server with openbox, a private
+# home and a private fontconfig cache, all torn down on exit.
 #
 # After xs_start: DISPLAY is set, XS_DIR is the temporary directory, and
-# xs_fresh_fontcache empties the font cache (for cold runs).
+# xs_fresh_fontcache empties the font cache (for cold runs). The X server,
+# eventually, stop_tree and the buses are the GUI tests' own (session.sh).
+
+# shellcheck source=../../tests/gui/session.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tests/gui/session.sh"
 
 XS_DIR=
 XS_XVFB_PID=
@@ -17,7 +21,7 @@ xs_cleanup() {
   for pid in "$XS_RUNNING_PID" "$XS_WM_PID" "$XS_XVFB_PID"; do
     [ -n "$pid" ] || continue
     kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    eventually 5 not kill -0 "$pid" || true
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -78,16 +82,8 @@ xs_start() {
 
   # -displayfd picks a free display and answers once the server accepts
   # clients. -br: a flat root, so that an unpainted window is one colour.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset \
-    3>"$XS_DIR/display" >"$XS_DIR/xvfb.log" 2>&1 &
-  XS_XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$XS_DIR/display" ] && break
-    kill -0 "$XS_XVFB_PID" 2>/dev/null || { cat "$XS_DIR/xvfb.log" >&2; xs_die "Xvfb failed"; }
-    sleep 0.1
-  done
-  [ -s "$XS_DIR/display" ] || xs_die "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$XS_DIR/display")"
+  start_display XS_XVFB_PID "$XS_DIR/display" "$XS_DIR/xvfb.log" \
+    Xvfb -screen 0 1024x768x24 -br -nolisten tcp -noreset || xs_die "no X server"
 
   openbox --sm-disable >"$XS_DIR/openbox.log" 2>&1 &
   XS_WM_PID=$!

@@ -47,27 +47,17 @@ client_wait() {
 }
 
 # Waits for a file the client writes once it is ready.
-wait_file() {
-  local deadline=$((SECONDS + ${2:-20}))
-  until [ -e "$1" ]; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
+wait_file() { eventually "${2:-20}" test -e "$1"; }
 
 # Whether the program has a library mapped whose path matches.
 maps_has() { grep -q -- "$1" "/proc/$APP_PID/maps"; }
 module_loaded() { maps_has 'yeartally-a11y\.so'; }
 glib_loaded() { maps_has 'libglib-2\.0\.so'; }
 
-wait_module() {
-  local deadline=$((SECONDS + ${1:-10}))
-  until module_loaded; do
-    ((SECONDS < deadline)) || return 1
-    alive || return 1
-    sleep 0.05
-  done
-}
+# wait_module [TIMEOUT]: waits for the module, no longer once the program
+# has ended.
+wait_module() { eventually "${1:-10}" loaded_or_ended && module_loaded; }
+loaded_or_ended() { module_loaded || ! alive; }
 
 # Client-area origin of a window on the screen.
 client_origin() {

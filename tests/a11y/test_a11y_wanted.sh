@@ -44,15 +44,11 @@ BG_PIDS+=($!)
 until grep -q 'became a monitor' "$TMP/dbus.log" 2>/dev/null; do sleep 0.05; done
 asked() { [ "$(grep -c 'path=/org/a11y/bus; interface=org.freedesktop.DBus.Properties; member=Get' "$TMP/monitor.log")" -ge "$1" ]; }
 refused() { [ "$(grep -c 'error_name=org.freedesktop.DBus.Error.NameHasNoOwner' "$TMP/monitor.log")" -ge "$1" ]; }
-wait_until() {
-  local deadline=$((SECONDS + 10))
-  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.05; done
-}
 
 # A session bus without the accessibility service: asked, never started.
 run
-check "the program asks about IsEnabled and ScreenReaderEnabled" wait_until asked 2
-check "without starting the service that would answer" wait_until refused 2
+check "the program asks about IsEnabled and ScreenReaderEnabled" eventually 10 asked 2
+check "without starting the service that would answer" eventually 10 refused 2
 settle
 check "no service: the module is not loaded, nor GLib" not_loaded
 no_activation() { ! grep -q Activating "$TMP/dbus.log"; }
@@ -62,7 +58,7 @@ check "nothing owns org.a11y.Bus" no_owner org.a11y.Bus
 
 # The service appears with accessibility off: asked again, still off.
 start_a11y_bus 0
-check "the program asks again when the service appears" wait_until asked 4
+check "the program asks again when the service appears" eventually 10 asked 4
 settle
 check "accessibility off: the module is not loaded" not_loaded
 

@@ -11,10 +11,9 @@
 # manager: openbox, the default, fluxbox or twm), YT_XWATCH (the xwatch tool,
 # for start_watch).
 #
-# Windows programs under Wine: YT_WINE (the Wine loader for the program's
-# architecture), YT_WINEARCH (win32 or win64), YT_WINESERVER and YT_WININFO
-# (the wininfo tool, which prints the program's windows as Windows sees
-# them); start_wine makes the prefix, and YT_APP starts with "$YT_WINE".
+# What the benchmarks share with it (eventually, the X server, stop_tree,
+# the buses) is in session.sh; the Windows programs' helpers are in wine.sh,
+# which their scripts source after this.
 set -euo pipefail
 
 YT_APP=${YT_APP:-}
@@ -26,6 +25,8 @@ mkdir -p "$ARTIFACTS"
 TEST_NAME=$(basename "$0" .sh)
 FAKETIME_LIB=${YT_FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=session.sh
+source "$HERE/session.sh"
 
 TMP=$(mktemp -d)
 XVFB_PID="" WM_PID="" APP_PID="" WINE_STARTED="" NEST_PID="" WATCH_PID=""
@@ -58,12 +59,7 @@ trap cleanup EXIT
 # the window manager really answers requests.
 start_x() {
   local size=${1:-1024x768x24}; shift || true
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$size" "$@" 3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  local i
-  for i in $(seq 200); do [ -s "$TMP/display" ] && break; sleep 0.05; done
-  [ -s "$TMP/display" ] || { cat "$TMP/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$TMP/display")"
+  start_display XVFB_PID "$TMP/display" "$TMP/xvfb.log" Xvfb -nolisten tcp -screen 0 "$size" "$@" || exit 1
   # A screen of another density, as a desktop's settings give it.
   if [ -n "${YT_XFT_DPI:-}" ]; then echo "Xft.dpi: $YT_XFT_DPI" | xrdb -merge; fi
   if [ "${YT_NO_WM:-0}" != 1 ]; then start_wm; fi
@@ -97,12 +93,8 @@ start_nested() {
     args+=(-screen "$s")
   done
   YT_NO_WM=1 start_x "$((w + 16))x$((h + 16))x24"
-  Xephyr -displayfd 4 +xinerama "${args[@]}" -nolisten tcp -noreset 4>"$TMP/nested" >"$TMP/xephyr.log" 2>&1 &
-  NEST_PID=$!
-  local i
-  for i in $(seq 200); do [ -s "$TMP/nested" ] && break; sleep 0.05; done
-  [ -s "$TMP/nested" ] || { cat "$TMP/xephyr.log" >&2; echo "Xephyr did not start" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$TMP/nested")"
+  start_display NEST_PID "$TMP/nested" "$TMP/xephyr.log" Xephyr +xinerama "${args[@]}" -nolisten tcp -noreset ||
+    exit 1
   start_wm
 }
 
@@ -123,93 +115,7 @@ stop_watch() {
 }
 
 # wait_line REGEX [TIMEOUT]: waits for a line of the watch log.
-wait_line() {
-  local deadline=$((SECONDS + ${2:-5}))
-  while ((SECONDS < deadline)); do
-    grep -Eq "$1" "$TMP/watch.log" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-# A Wine prefix of this script's own under $TMP, booted once and shared by
-# its scenarios; its server is stopped on exit. Call after start_x, so that
-# the desktop process joins this display. Wine's own fonts, MS Sans Serif
-# among them, are installed into it as a Windows system has them: Wine
-# loads them only from there.
-start_wine() {
-  : "${YT_WINE:?YT_WINE names the Wine loader}" "${YT_WINESERVER:?}" "${YT_WININFO:?}"
-  export WINEPREFIX="$TMP/wine" WINEARCH="${YT_WINEARCH:-win64}" WINEDEBUG=-all
-  # No Mono or Gecko installers, no menu entries, no debugger on a crash.
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
-  export HOME="$TMP/home"
-  mkdir -p "$HOME"
-  local t0 t1 f
-  t0=$(date +%s.%N)
-  WINE_STARTED=1
-  "$YT_WINE" wineboot -i >"$TMP/wineboot.log" 2>&1 || { cat "$TMP/wineboot.log" >&2; echo "wineboot failed" >&2; exit 1; }
-  link_wine_fonts "${YT_WINE_FONTS:-/usr/share/wine/fonts}"
-  # The first window of a prefix starts its desktop process: do it now.
-  wininfo >/dev/null
-  t1=$(date +%s.%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "# wine prefix booted in %.1f s\n", b - a }'
-}
-
-# link_wine_fonts DIR: the fonts of DIR in the prefix's Fonts folder, for the
-# processes started from now on. A missing or empty DIR links none.
-link_wine_fonts() {
-  local f
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  for f in "$1"/*; do
-    [ -e "$f" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/${f##*/}" ] || continue
-    ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
-  done
-}
-
-# wine_restart: stops every process of the prefix and its server, and starts
-# the desktop again; what each process reads at its start (the screen's
-# density, the fonts) is read afresh.
-wine_restart() {
-  "$YT_WINESERVER" -k 2>/dev/null || true
-  "$YT_WINESERVER" -w 2>/dev/null || true
-  wininfo >/dev/null
-}
-
-# wine_dpi N: the prefix's screen at N pixels per inch (LogPixels), as a
-# Windows user sets it; the prefix is restarted to take it.
-wine_dpi() {
-  "$YT_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
-    { echo "wine_dpi: cannot set LogPixels" >&2; return 1; }
-  wine_restart
-}
-
-# The program's windows as Windows sees them, one line each (see wininfo).
-wininfo() { "$YT_WINE" "$YT_WININFO" 2>/dev/null | tr -d '\r'; }
-
-# win_field LINE KEY: a field of a wininfo line, without its quotes.
-win_field() {
-  local v
-  v=$(sed -n "s/.* $2=\"\([^\"]*\)\".*/\1/p" <<<"$1")
-  [ -n "$v" ] || v=$(sed -n "s/.* $2=\([^ \"]*\).*/\1/p" <<<"$1")
-  echo "$v"
-}
-
-# win_top SNAPSHOT TITLE: the line of the top-level window with that title.
-win_top() { grep -F "top " <<<"$1" | grep -F " title=\"$2\" " | head -n1 || true; }
-
-# win_children SNAPSHOT TOPLINE: the lines of the windows inside it.
-win_children() {
-  local hwnd
-  hwnd=$(win_field "$2" hwnd)
-  [ -n "$hwnd" ] || return 0
-  grep -F " parent=$hwnd " <<<"$1" || true
-}
-
-# win_child SNAPSHOT TOPLINE CLASS TEXT: one child by class and text.
-win_child() { win_children "$1" "$2" | grep -F " class=$3 " | grep -F " text=\"$4\" " | head -n1 || true; }
-
-# has_flag LINE FLAG: whether the style field holds the flag.
-has_flag() { [[ "|$(win_field "$1" style)|" == *"|$2|"* ]]; }
+wait_line() { eventually "${2:-5}" grep -Eqs "$1" "$TMP/watch.log"; }
 
 # start_app [date-time]: starts the program, at a faked wall-clock time if
 # given ("2027-01-05 12:00:00"). Sets APP_PID.
@@ -239,37 +145,15 @@ clock_offset() {
   esac
 }
 
-# The id of the program's visible window whose title matches, waiting for it.
-wait_window() {
-  local name=$1 timeout=${2:-10} id
-  local deadline=$((SECONDS + timeout))
-  while ((SECONDS < deadline)); do
-    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-
-# Waits until no visible window matches the title.
-wait_no_window() {
-  local name=$1 timeout=${2:-5}
-  local deadline=$((SECONDS + timeout))
-  while ((SECONDS < deadline)); do
-    [ -z "$(xdotool search --onlyvisible --name "$name" 2>/dev/null || true)" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# wait_window TITLE [TIMEOUT] and wait_no_window TITLE [TIMEOUT]: see
+# session.sh.
 
 alive() { [ -n "$APP_PID" ] && [ -d "/proc/$APP_PID" ] && ! grep -q '^[^ ]* ([^)]*) Z' "/proc/$APP_PID/stat" 2>/dev/null; }
 
 # Waits for the program to end and sets EXIT_STATUS (124: still running).
 # Not for $(...): only this shell can reap the program.
 wait_exit() {
-  local timeout=${1:-5}
-  local deadline=$((SECONDS + timeout))
-  while alive && ((SECONDS < deadline)); do sleep 0.05; done
+  eventually "${1:-5}" not alive || true
   if alive; then EXIT_STATUS=124; return; fi
   EXIT_STATUS=0
   wait "$APP_PID" || EXIT_STATUS=$?
@@ -351,79 +235,22 @@ start_app_at_epoch() {
 
 # Waits until a given window is no longer viewable (unmapped or destroyed).
 wait_no_window_id() {
-  local id=$1 timeout=${2:-5}
-  [ -n "$id" ] || return 0  # xwininfo -id "" would wait for a click
-  local deadline=$((SECONDS + timeout))
-  while ((SECONDS < deadline)); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep 0.05
-  done
-  return 1
+  [ -n "$1" ] || return 0  # xwininfo -id "" would wait for a click
+  eventually "${2:-5}" not viewable "$1"
 }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
 # ---------------------------------------------------------- accessibility
-# A private session bus, and an accessibility bus beside it, as a desktop
-# with a screen reader has them. Call after start_x. What they start on
-# their own (the accessibility bus's daemon, its registry, services that
-# a bus activates) is stopped with them, each by its pid.
-BUS_PID="" A11Y_PID=""
-
+# The session bus and the accessibility bus (see session.sh), under $TMP.
+# Call after start_x.
 start_session_bus() {
   mkdir -p "$TMP/run"
   chmod 700 "$TMP/run"
-  # Nothing of the user's: settings in memory, sockets under $TMP.
-  export XDG_RUNTIME_DIR="$TMP/run" GSETTINGS_BACKEND=memory
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$TMP/run/bus" --print-address=5 \
-    5>"$TMP/bus.address" >"$TMP/dbus.log" 2>&1 &
-  BUS_PID=$!
-  local i
-  for i in $(seq 200); do [ -s "$TMP/bus.address" ] && break; sleep 0.05; done
-  [ -s "$TMP/bus.address" ] || { cat "$TMP/dbus.log" >&2; echo "dbus-daemon did not start" >&2; exit 1; }
-  export DBUS_SESSION_BUS_ADDRESS
-  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$TMP/bus.address")
-}
-
-bus_has_owner() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+  # Sockets under $TMP.
+  export XDG_RUNTIME_DIR="$TMP/run"
+  start_bus "$TMP" || exit 1
 }
 
 # start_a11y_bus [1|0]: the accessibility bus on the session bus, with
 # accessibility switched on (the default) or off.
-start_a11y_bus() {
-  /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y="${1:-1}" >"$TMP/at-spi.log" 2>&1 &
-  A11Y_PID=$!
-  local deadline=$((SECONDS + 10))
-  until bus_has_owner org.a11y.Bus; do
-    ((SECONDS < deadline)) || { cat "$TMP/at-spi.log" >&2; echo "the accessibility bus did not start" >&2; exit 1; }
-    sleep 0.05
-  done
-}
-
-# The pids of a process's children.
-children_of() {
-  cat /proc/[0-9]*/stat 2>/dev/null | awk -v P="$1" '{ pid = $1; sub(/.*\) /, ""); if ($2 == P) print pid }'
-}
-
-# Stops a process we started and everything it started, by pid: itself
-# first, so that it can stop its own, then whatever is left.
-stop_tree() {
-  local top=$1 todo=("$1") all=() p c i
-  while [ ${#todo[@]} -gt 0 ]; do
-    p=${todo[0]}
-    todo=("${todo[@]:1}")
-    [ "$p" = "$top" ] || all+=("$p")
-    for c in $(children_of "$p"); do todo+=("$c"); done
-  done
-  kill "$top" 2>/dev/null || true
-  wait "$top" 2>/dev/null || true
-  for p in ${all[@]+"${all[@]}"}; do
-    kill "$p" 2>/dev/null || continue
-    for i in $(seq 100); do [ -d "/proc/$p" ] || break; sleep 0.02; done
-  done
-}
-
-stop_buses() {
-  if [ -n "$A11Y_PID" ]; then stop_tree "$A11Y_PID"; A11Y_PID=""; fi
-  if [ -n "$BUS_PID" ]; then stop_tree "$BUS_PID"; BUS_PID=""; fi
-}
+start_a11y_bus() { start_a11y_bus_in "$TMP" "${1:-1}" || exit 1; }

@@ -4,6 +4,8 @@
 # Either way both windows come out at their size and place, and the X server
 # rejects nothing the program asks.
 source "$(dirname "$0")/lib.sh"
+placed() { [ "$(outer_geometry "$1")" = "$2" ]; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 for wm in fluxbox twm; do
   for p in "$WM_PID" "$XVFB_PID"; do [ -n "$p" ] && { kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; }; done
@@ -14,13 +16,13 @@ for wm in fluxbox twm; do
   M=$(wait_window '^Yeartally$') || { echo "$wm: no main window" >&2; exit 1; }
   # The frame may come a moment after the window: wait for the final place.
   want="$(((1024 - 262) / 2)) $(((768 - 142) / 2)) 262 142"
-  for _ in $(seq 100); do [ "$(outer_geometry "$M")" = "$want" ] && break; sleep 0.05; done
+  eventually 5 placed "$M" "$want" || true
   check "$wm: the main window is 262 x 142 outside, centred" eq "$(outer_geometry "$M")" "$want"
   # Neither gives a new window the focus as openbox does: twm's follows the
   # pointer, fluxbox's is given here.
   xdotool mousemove --window "$M" 100 20
   xdotool windowfocus "$M"
-  for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$M" ] && break; sleep 0.05; done
+  eventually 5 focused "$M" || true
   key alt+a
   A=$(wait_window '^About Yeartally v 1.0$' 5) || true
   check "$wm: the About box has its client size" eq "$(client_size "$A")" "402 265"

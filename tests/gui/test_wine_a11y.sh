@@ -5,6 +5,7 @@
 # named, its panel's lines readable as text, and a focus event when the modal
 # box gives the focus back to the main window.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wine.sh"
 start_x 1024x768x24
 start_wine
 export TZ=UTC
@@ -24,12 +25,7 @@ reads_as() {
   eq "$(field "$l" name)" "$2"
 }
 about_listed() { ACC=$(acc); [ -n "$(acc_text "About Yeartally v 1.0")" ]; }
-about_gone() { ACC=$(acc); [ -z "$(acc_text "About Yeartally v 1.0")" ]; }
-eventually() {
-  local i
-  for i in $(seq 50); do "$@" 2>/dev/null && return 0; sleep 0.1; done
-  "$@"
-}
+about_unlisted() { ACC=$(acc); [ -z "$(acc_text "About Yeartally v 1.0")" ]; }
 
 start_app "2026-12-25 00:00:00"
 wait_window '^Yeartally$' 60 >/dev/null || { echo "no main window" >&2; exit 1; }
@@ -42,7 +38,7 @@ check "Exit is named without the &" reads_as "E&xit" "Exit"
 check "About is named without the &" reads_as "&About" "About"
 
 key alt+a
-check "About opens" eventually about_listed
+check "About opens" eventually 5 about_listed
 sed 's/^/  /' <<<"$ACC"
 ABOUT=$(acc_text "About Yeartally v 1.0")
 check "About: announced as a dialog, named by its caption" \
@@ -60,12 +56,11 @@ check "About: OK is named without the &" reads_as "&OK" "OK"
 # The focus events a screen reader hears while OK closes the box.
 "$YT_WINE" "$YT_ACCINFO" focus 20 2>/dev/null >"$TMP/focus.out" &
 LISTENER=$!
-for _ in $(seq 100); do grep -q ready "$TMP/focus.out" && break; sleep 0.1; done
-check "a listener for focus events" grep -q ready "$TMP/focus.out"
+check "a listener for focus events" eventually 10 grep -q ready "$TMP/focus.out"
 key Return
-check "OK closes the box" eventually about_gone
+check "OK closes the box" eventually 5 about_unlisted
 back_on_exit() { tr -d '\r' <"$TMP/focus.out" | grep -q -F ' class=Button text="E&xit"'; }
-check "a focus event when the box gives the focus back to Exit" eventually back_on_exit
+check "a focus event when the box gives the focus back to Exit" eventually 5 back_on_exit
 kill "$LISTENER" 2>/dev/null || true
 wait "$LISTENER" 2>/dev/null || true
 sed 's/^/  /' <"$TMP/focus.out" | tr -d '\r'

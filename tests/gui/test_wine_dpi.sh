@@ -11,12 +11,12 @@
 # text with whatever face stands in (whose text height scales the forms as
 # it will, so their sizes are not checked then).
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wine.sh"
 start_x 1280x1024x24
 YT_WINE_FONTS=/nonexistent start_wine
 export TZ=UTC
 WHEN="2026-12-25 00:00:00"  # the longest date line: 12 / 25 / 2026
 
-not() { ! "$@"; }
 # within PERCENT ACTUAL EXPECTED
 within() {
   local d=$(($2 - $3))
@@ -29,11 +29,6 @@ scaled() { echo $((($1 * DPI + 48) / 96)); }
 # for MS Sans Serif, the main window is 7.6 % larger than 262 x 1.5 at 144
 # dpi (a 17-pixel font for 16.5, whose text is 21 high for 19.5).
 SIZE_TOLERANCE=8
-snap() {
-  SNAP=$(wininfo)
-  MAIN=$(win_top "$SNAP" Yeartally)
-  ABOUT=$(win_top "$SNAP" "About Yeartally v 1.0")
-}
 # Every window inside a top-level one, depth first.
 descendants() {
   local line
@@ -47,18 +42,13 @@ labels_of() { descendants "$1" | grep -F ' class=Static ' || true; }
 ink() { win_field "$1" ink | tr ',' ' '; }
 # Painted: every label has its text on the screen.
 painted() {
-  snap
+  about_line
   local top=${!1} l
   [ "$(win_field "$top" visible)" = 1 ] || return 1
   [ -n "$(labels_of "$top")" ] || return 1
   while read -r l; do
     [[ "$(win_field "$l" ink)" =~ ^[0-9]+,[0-9]+,[0-9]+,[0-9]+$ ]] || return 1
   done < <(labels_of "$top")
-}
-eventually() {
-  local i
-  for i in $(seq 50); do "$@" 2>/dev/null && return 0; sleep 0.1; done
-  "$@"
 }
 # The client size of a window given by its line: a top-level's or a child's.
 client_of() {
@@ -100,7 +90,7 @@ run() {
   local name=$1 sizes=${2:-}
   start_app "$WHEN"
   wait_window '^Yeartally$' 60 >/dev/null || { check "$name: a main window" false; return; }
-  check "$name: the main window is painted" eventually painted MAIN
+  check "$name: the main window is painted" eventually 5 painted MAIN
   shot "$name-main"
   [ -z "$sizes" ] || check "$name: main window's outer size is $(scaled 262) x $(scaled 142)" \
     eval 'within $SIZE_TOLERANCE "$(win_field "$MAIN" w)" "$(scaled 262)" &&
@@ -109,7 +99,7 @@ run() {
   check "$name: the main window's labels show their whole text" whole "$MAIN"
   MAIN_AT_RUN=$MAIN
   key alt+a
-  check "$name: the About box is painted" eventually painted ABOUT
+  check "$name: the About box is painted" eventually 5 painted ABOUT
   shot "$name-about"
   [ -z "$sizes" ] || check "$name: About's client area is $(scaled 402) x $(scaled 265)" \
     eval 'within $SIZE_TOLERANCE "$(win_field "$ABOUT" cw)" "$(scaled 402)" &&
@@ -117,7 +107,7 @@ run() {
   check "$name: every control inside the About box" inside "$ABOUT"
   check "$name: the About box's labels show their whole text" whole "$ABOUT"
   key Return
-  eventually eval 'snap; [ "$(win_field "$ABOUT" visible)" = 0 ]' || true
+  eventually 5 eval 'about_line; [ "$(win_field "$ABOUT" visible)" = 0 ]' || true
   key alt+x
   wait_exit 10
   check "$name: Exit ends with status 0" eq "$EXIT_STATUS" 0
@@ -155,7 +145,7 @@ bold_grew() {
 # at that density, and the program takes it.
 start_app "$WHEN"
 wait_window '^Yeartally$' 60 >/dev/null || true
-eventually painted MAIN
+eventually 5 painted MAIN
 read -r x y w h <<<"$(win_field "$MAIN" x) $(win_field "$MAIN" y) $(win_field "$MAIN" w) $(win_field "$MAIN" h)"
 DPI=144
 rect="$x $y $((x + $(scaled "$w"))) $((y + $(scaled "$h")))"
@@ -166,7 +156,7 @@ outer_rect() {
   echo "$l $t $((l + $(win_field "$MAIN" w))) $((t + $(win_field "$MAIN" h)))"
 }
 moved() { painted MAIN && eq "$(outer_rect)" "$rect"; }
-check "moved to 144 dpi: the window takes the suggested rectangle" eventually moved
+check "moved to 144 dpi: the window takes the suggested rectangle" eventually 5 moved
 shot "moved-main"
 check "moved to 144 dpi: every control inside the main window" inside "$MAIN"
 check "moved to 144 dpi: the labels show their whole text" whole "$MAIN"

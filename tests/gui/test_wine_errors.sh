@@ -4,6 +4,7 @@
 # the main window; dismissing it shows the main window with its design
 # captions, and the program goes on.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wine.sh"
 
 start_x 1024x768x24
 start_wine
@@ -42,12 +43,11 @@ for how in $ways; do
   if [ "$how" = close ]; then wmctrl -c Yeartally; else key "$how"; fi
   check "$how: the box goes" wait_no_window_id "$B"
   wait_window '^Yeartally$' >/dev/null || true
-  SNAP=$(wininfo)
-  MAIN=$(win_top "$SNAP" Yeartally)
+  main_line
   check "$how: then the main window is shown" eq "$(win_field "$MAIN" class) $(win_field "$MAIN" visible)" \
     "YeartallyForm 1"
   check "$how: with the design captions" \
-    eq "$(win_children "$SNAP" "$MAIN" | grep -F ' class=Static ' | sed 's/.* text="\([^"]*\)".*/\1/' | tr '\n' '|')" \
+    eq "$(labels | sed 's/.* text="\([^"]*\)".*/\1/' | tr '\n' '|')" \
     "Today's Date:|Yeartally:|"
   key alt+x
   wait_exit 10

@@ -3,19 +3,12 @@
 # manager see it, today's figures under a faked clock, the keyboard, and
 # every way of ending the program. One prefix serves every scenario.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wine.sh"
 start_x 1024x768x24
 start_wine
 export TZ=UTC
 
-# main_line: the main window in a fresh snapshot (sets SNAP and MAIN).
-main_line() {
-  SNAP=$(wininfo)
-  MAIN=$(win_top "$SNAP" Yeartally)
-}
-button() { win_child "$SNAP" "$MAIN" Button "$1"; }
-labels() { win_children "$SNAP" "$MAIN" | grep -F " class=Static " || true; }
 label_text() { win_field "$(labels | sed -n "$1p")" text; }
-not() { ! "$@"; }
 has_flags() { local f; for f in "${@:2}"; do has_flag "$1" "$f" || return 1; done; }
 # The button Enter would press, with the focus: the heavy frame.
 focused_default() { has_flag "$1" BS_DEFPUSHBUTTON && [ "$(win_field "$1" focus)" = 1 ]; }
@@ -27,25 +20,6 @@ labels_fit() {
   done < <(labels)
 }
 no_prefix_off() { ! labels | grep -q SS_NOPREFIX; }
-# eventually CMD...: CMD holds within a few seconds (Wine activates windows
-# through the window manager, asynchronously).
-eventually() {
-  local i
-  for i in $(seq 30); do "$@" 2>/dev/null && return 0; sleep 0.1; done
-  "$@"
-}
-about_line() {
-  SNAP=$(wininfo)
-  MAIN=$(win_top "$SNAP" Yeartally)
-  ABOUT=$(win_top "$SNAP" "About Yeartally v 1.0")
-}
-about_shown() { about_line; [ "$(win_field "$ABOUT" visible)" = 1 ]; }
-about_is() { about_shown && [ "$(win_field "$ABOUT" hwnd)" = "$1" ]; }
-about_gone() {
-  about_line
-  [ "$(win_field "$ABOUT" visible)" = 0 ] && [ "$(win_field "$MAIN" enabled)" = 1 ] &&
-    [ "$(win_field "$MAIN" active)" = 1 ]
-}
 main_focus_on() { main_line; focused_default "$(button "$1")"; }
 panel() { win_children "$SNAP" "$ABOUT" | grep -F " class=YeartallyPanel " || true; }
 geometry() { echo "$(win_field "$1" x) $(win_field "$1" y) $(win_field "$1" w) $(win_field "$1" h)"; }
@@ -96,7 +70,7 @@ key Left
 
 # The About box, modal over the main window.
 key alt+a
-check "Alt+A opens the About box" eventually about_shown
+check "Alt+A opens the About box" eventually 3 about_shown
 A=$(wait_window '^About Yeartally v 1.0$') || true
 shot about
 HWND_ABOUT=$(win_field "$ABOUT" hwnd)
@@ -130,19 +104,19 @@ check "About: clicks on the main window, Escape and Tab change nothing" \
   eq "$(win_field "$ABOUT" visible) $(win_field "$MAIN" enabled)" "1 0"
 check "About: the program is still running" alive
 key Return
-check "Enter closes it and the main window takes the input back" eventually about_gone
-check "the focus is back where it was" eventually main_focus_on "E&xit"
+check "Enter closes it and the main window takes the input back" eventually 3 about_gone
+check "the focus is back where it was" eventually 3 main_focus_on "E&xit"
 # Shown again by the button: the same box; closed each way in turn.
 for how in alt+o space click; do
   click_at "$W" $((136 + 37)) $((80 + 12))
-  check "About again ($how): the same window" eventually about_is "$HWND_ABOUT"
+  check "About again ($how): the same window" eventually 3 about_is "$HWND_ABOUT"
   case $how in
     click) click_at "$A" $((164 + 37)) $((232 + 12)) ;;
     *) key "$how" ;;
   esac
-  check "About again: $how closes it" eventually about_gone
+  check "About again: $how closes it" eventually 3 about_gone
 done
-check "a click on About gave it the focus and the default frame" eventually main_focus_on "&About"
+check "a click on About gave it the focus and the default frame" eventually 3 main_focus_on "&About"
 check "and Exit is plain" plain_unfocused "$(button "E&xit")"
 main_line
 key Escape

@@ -1,0 +1,136 @@
+# The parts of a private desktop session that the GUI tests (lib.sh) and the
+# benchmarks (bench/) share: waiting for a condition, an X server on a
+# display it picks itself, stopping a process tree by pid, and a private
+# session bus with an accessibility bus beside it. Sourcing it only defines
+# functions and empty pids: no traps, no processes; the caller stops what
+# it starts (stop_tree, stop_buses).
+
+# eventually TIMEOUT CMD...: runs CMD until it succeeds or TIMEOUT seconds
+# (whole or decimal: 3, 0.5) have passed, every 0.05 s, and returns CMD's
+# last status. CMD runs in this shell, so that what it sets is kept. Only
+# the last attempt, made once the time is up, shows its error output: a
+# failed check then says why once, not at every try.
+eventually() {
+  # Names of their own: CMD sees this function's variables.
+  local _ev_s=$1 _ev_us _ev_now _ev_end
+  shift
+  [[ $_ev_s == *[0-9]* && $_ev_s =~ ^([0-9]*)(\.([0-9]*))?$ ]] ||
+    { echo "eventually: '$_ev_s' is no number of seconds" >&2; return 2; }
+  _ev_us="${BASH_REMATCH[3]-}000000"
+  _ev_us=$((10#${BASH_REMATCH[1]:-0} * 1000000 + 10#${_ev_us:0:6}))
+  # In microseconds, whatever the locale's decimal point.
+  _ev_now=${EPOCHREALTIME/[^0-9]/}
+  _ev_end=$((_ev_now + _ev_us))
+  while ((_ev_now < _ev_end)); do
+    "$@" 2>/dev/null && return 0
+    sleep 0.05
+    _ev_now=${EPOCHREALTIME/[^0-9]/}
+  done
+  "$@"
+}
+
+not() { ! "$@"; }
+
+# start_display PIDVAR FILE LOG SERVER ARGS...: an X server (Xvfb, Xephyr)
+# that picks a free display and writes its number to FILE once it accepts
+# clients. Sets the variable PIDVAR to its pid and DISPLAY to the display;
+# returns 1, its log shown, if it has not answered within 10 s.
+start_display() {
+  local pidvar=$1 file=$2 log=$3 server=$4 pid
+  shift 4
+  "$server" -displayfd 3 "$@" 3>"$file" >"$log" 2>&1 &
+  pid=$!
+  printf -v "$pidvar" %s "$pid"
+  # A server that dies at once (a bad argument) is not waited for.
+  eventually 10 answered_or_gone "$file" "$pid" || true
+  [ -s "$file" ] || { cat "$log" >&2; echo "$server did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$file")"
+}
+
+answered_or_gone() { [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null; }
+
+# The id of the visible window whose title matches, waiting for it.
+wait_window() {
+  local name=$1 timeout=${2:-10}
+  eventually "$timeout" window_id "$name"
+}
+window_id() {
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+  [ -n "$id" ] && echo "$id"
+}
+
+# Waits until no visible window matches the title.
+wait_no_window() {
+  local name=$1 timeout=${2:-5}
+  eventually "$timeout" no_window "$name"
+}
+no_window() { [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ]; }
+
+# The pids of a process's children.
+children_of() {
+  cat /proc/[0-9]*/stat 2>/dev/null | awk -v P="$1" '{ pid = $1; sub(/.*\) /, ""); if ($2 == P) print pid }'
+}
+
+# Stops a process we started and everything it started, by pid: itself
+# first, so that it can stop its own, then whatever is left.
+stop_tree() {
+  local top=$1 todo=("$1") all=() p c
+  while [ ${#todo[@]} -gt 0 ]; do
+    p=${todo[0]}
+    todo=("${todo[@]:1}")
+    [ "$p" = "$top" ] || all+=("$p")
+    for c in $(children_of "$p"); do todo+=("$c"); done
+  done
+  kill "$top" 2>/dev/null || true
+  wait "$top" 2>/dev/null || true
+  for p in ${all[@]+"${all[@]}"}; do
+    kill "$p" 2>/dev/null || continue
+    eventually 2 not test -d "/proc/$p" || true
+  done
+}
+
+# ---------------------------------------------------------- buses
+# A private session bus, and an accessibility bus beside it, as a desktop
+# with a screen reader has them. What they start on their own (the
+# accessibility bus's daemon, its registry, services that a bus activates)
+# is stopped with them by stop_buses, each by its pid.
+BUS_PID="" A11Y_PID=""
+
+# start_bus DIR: the session bus, listening on $XDG_RUNTIME_DIR/bus (a
+# directory of the caller's, private), its address and log under DIR.
+# Sets BUS_PID and exports DBUS_SESSION_BUS_ADDRESS.
+start_bus() {
+  local dir=$1
+  export GSETTINGS_BACKEND=memory  # settings in memory, nothing of the user's
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=5 \
+    5>"$dir/bus.address" >"$dir/dbus.log" 2>&1 &
+  BUS_PID=$!
+  eventually 10 test -s "$dir/bus.address" ||
+    { cat "$dir/dbus.log" >&2; echo "dbus-daemon did not start" >&2; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$dir/bus.address")
+}
+
+bus_has_owner() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+# start_a11y_bus_in DIR 1|0 [ENV...]: the accessibility bus on the session
+# bus, with accessibility switched on or off, its log under DIR; ENV are
+# env(1) words for the launcher (-u DISPLAY: no AT_SPI_BUS on the root
+# window). Sets A11Y_PID; waits until it owns its name.
+start_a11y_bus_in() {
+  local dir=$1 on=$2
+  shift 2
+  env "$@" /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y="$on" >"$dir/at-spi.log" 2>&1 &
+  A11Y_PID=$!
+  eventually 10 bus_has_owner org.a11y.Bus ||
+    { cat "$dir/at-spi.log" >&2; echo "the accessibility bus did not start" >&2; return 1; }
+}
+
+stop_buses() {
+  if [ -n "$A11Y_PID" ]; then stop_tree "$A11Y_PID"; A11Y_PID=""; fi
+  if [ -n "$BUS_PID" ]; then stop_tree "$BUS_PID"; BUS_PID=""; fi
+}
