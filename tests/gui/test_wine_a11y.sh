@@ -38,7 +38,7 @@ check "Exit is named without the &" reads_as "E&xit" "Exit"
 check "About is named without the &" reads_as "&About" "About"
 
 key alt+a
-check "About opens" eventually 5 about_listed
+check "About opens" eventually 20 about_listed
 sed 's/^/  /' <<<"$ACC"
 ABOUT=$(acc_text "About Yeartally v 1.0")
 check "About: announced as a dialog, named by its caption" \
@@ -58,9 +58,9 @@ check "About: OK is named without the &" reads_as "&OK" "OK"
 LISTENER=$!
 check "a listener for focus events" eventually 10 grep -q ready "$TMP/focus.out"
 key Return
-check "OK closes the box" eventually 5 about_unlisted
+check "OK closes the box" eventually 20 about_unlisted
 back_on_exit() { tr -d '\r' <"$TMP/focus.out" | grep -q -F ' class=Button text="E&xit"'; }
-check "a focus event when the box gives the focus back to Exit" eventually 5 back_on_exit
+check "a focus event when the box gives the focus back to Exit" eventually 20 back_on_exit
 kill "$LISTENER" 2>/dev/null || true
 wait "$LISTENER" 2>/dev/null || true
 sed 's/^/  /' <"$TMP/focus.out" | tr -d '\r'

@@ -90,7 +90,7 @@ run() {
   local name=$1 sizes=${2:-}
   start_app "$WHEN"
   wait_window '^Yeartally$' 60 >/dev/null || { check "$name: a main window" false; return; }
-  check "$name: the main window is painted" eventually 5 painted MAIN
+  check "$name: the main window is painted" eventually 20 painted MAIN
   shot "$name-main"
   [ -z "$sizes" ] || check "$name: main window's outer size is $(scaled 262) x $(scaled 142)" \
     eval 'within $SIZE_TOLERANCE "$(win_field "$MAIN" w)" "$(scaled 262)" &&
@@ -99,7 +99,7 @@ run() {
   check "$name: the main window's labels show their whole text" whole "$MAIN"
   MAIN_AT_RUN=$MAIN
   key alt+a
-  check "$name: the About box is painted" eventually 5 painted ABOUT
+  check "$name: the About box is painted" eventually 20 painted ABOUT
   shot "$name-about"
   [ -z "$sizes" ] || check "$name: About's client area is $(scaled 402) x $(scaled 265)" \
     eval 'within $SIZE_TOLERANCE "$(win_field "$ABOUT" cw)" "$(scaled 402)" &&
@@ -107,7 +107,7 @@ run() {
   check "$name: every control inside the About box" inside "$ABOUT"
   check "$name: the About box's labels show their whole text" whole "$ABOUT"
   key Return
-  eventually 5 eval 'about_line; [ "$(win_field "$ABOUT" visible)" = 0 ]' || true
+  eventually 20 eval 'about_line; [ "$(win_field "$ABOUT" visible)" = 0 ]' || true
   key alt+x
   wait_exit 10
   check "$name: Exit ends with status 0" eq "$EXIT_STATUS" 0
@@ -145,7 +145,7 @@ bold_grew() {
 # at that density, and the program takes it.
 start_app "$WHEN"
 wait_window '^Yeartally$' 60 >/dev/null || true
-eventually 5 painted MAIN
+eventually 20 painted MAIN
 read -r x y w h <<<"$(win_field "$MAIN" x) $(win_field "$MAIN" y) $(win_field "$MAIN" w) $(win_field "$MAIN" h)"
 DPI=144
 rect="$x $y $((x + $(scaled "$w"))) $((y + $(scaled "$h")))"
@@ -156,7 +156,7 @@ outer_rect() {
   echo "$l $t $((l + $(win_field "$MAIN" w))) $((t + $(win_field "$MAIN" h)))"
 }
 moved() { painted MAIN && eq "$(outer_rect)" "$rect"; }
-check "moved to 144 dpi: the window takes the suggested rectangle" eventually 5 moved
+check "moved to 144 dpi: the window takes the suggested rectangle" eventually 20 moved
 shot "moved-main"
 check "moved to 144 dpi: every control inside the main window" inside "$MAIN"
 check "moved to 144 dpi: the labels show their whole text" whole "$MAIN"

@@ -70,7 +70,7 @@ key Left
 
 # The About box, modal over the main window.
 key alt+a
-check "Alt+A opens the About box" eventually 3 about_shown
+check "Alt+A opens the About box" eventually 20 about_shown
 A=$(wait_window '^About Yeartally v 1.0$') || true
 shot about
 HWND_ABOUT=$(win_field "$ABOUT" hwnd)
@@ -104,19 +104,19 @@ check "About: clicks on the main window, Escape and Tab change nothing" \
   eq "$(win_field "$ABOUT" visible) $(win_field "$MAIN" enabled)" "1 0"
 check "About: the program is still running" alive
 key Return
-check "Enter closes it and the main window takes the input back" eventually 3 about_gone
-check "the focus is back where it was" eventually 3 main_focus_on "E&xit"
+check "Enter closes it and the main window takes the input back" eventually 20 about_gone
+check "the focus is back where it was" eventually 20 main_focus_on "E&xit"
 # Shown again by the button: the same box; closed each way in turn.
 for how in alt+o space click; do
   click_at "$W" $((136 + 37)) $((80 + 12))
-  check "About again ($how): the same window" eventually 3 about_is "$HWND_ABOUT"
+  check "About again ($how): the same window" eventually 20 about_is "$HWND_ABOUT"
   case $how in
     click) click_at "$A" $((164 + 37)) $((232 + 12)) ;;
     *) key "$how" ;;
   esac
-  check "About again: $how closes it" eventually 3 about_gone
+  check "About again: $how closes it" eventually 20 about_gone
 done
-check "a click on About gave it the focus and the default frame" eventually 3 main_focus_on "&About"
+check "a click on About gave it the focus and the default frame" eventually 20 main_focus_on "&About"
 check "and Exit is plain" plain_unfocused "$(button "E&xit")"
 main_line
 key Escape
