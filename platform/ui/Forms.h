@@ -87,6 +87,20 @@ public:
     // The window manager or the system asks to close the window.
     void CloseRequested();
 
+    // What only the backend knows, told as it happens: whether the window
+    // has the keyboard focus, that it was painted, and each key before
+    // anything acts on it (true: the accessibility observer took it, and
+    // the backend does not act on it).
+    bool WindowActive() const { return windowActive_; }
+    void SetWindowActive(bool v);
+    void Painted();
+    bool PreviewKey(bool press);
+
+    // A dialog or a frame, named by its caption as it is.
+    TAccessibleRole AccessibleRole() const override;
+    std::string AccessibleName() const override { return Caption(); }
+    unsigned AccessibleStates() const override;
+
     FormPeer* FormPeerPtr() const;
     void HandleNeeded();
 
@@ -127,6 +141,7 @@ private:
     bool modal_ = false;
     TWinControl* activeControl_ = nullptr;
     bool loading_ = false;
+    bool windowActive_ = false;
 
     friend class TApplication;
 };

@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "A11yHook.h"
 #include "Atoms.h"
 #include "Forms.h"
 #include "FormWidget.h"
@@ -73,7 +72,6 @@ void FormPeer::CaptionChanged() {
     caption_ = form_.Caption();
     window_->label(caption_.c_str());
     if (window_->shown()) SetNames(fl_xid(window_), caption_);
-    AccessibilityTextChanged(form_);
 }
 
 void FormPeer::SetModalFor(TForm* owner) {
@@ -81,7 +79,6 @@ void FormPeer::SetModalFor(TForm* owner) {
     auto& stack = ModalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     if (owner) stack.push_back(this);
-    AccessibilityStatesChanged(form_);
 }
 
 void FormPeer::ActivateTopModal() {
@@ -93,7 +90,6 @@ void FormPeer::EnabledChanged() {
     // A disabled window drops the button it was pressing.
     for (int i = 0; i < window_->children(); ++i)
         if (auto* b = dynamic_cast<ButtonWidget*>(window_->child(i))) b->SetPressed(false);
-    AccessibilityStatesChanged(form_);
 }
 
 void FormPeer::Show() {
@@ -101,13 +97,11 @@ void FormPeer::Show() {
         XMapRaised(fl_display, fl_xid(window_));
     else
         Realize();
-    AccessibilityShownChanged();
 }
 
 void FormPeer::Hide() {
     Forget(this);
     window_->hide();
-    AccessibilityShownChanged();
     // With no window manager to do it, the focus goes back to the owner.
     if (modalFor_ && modalFor_->FormPeerPtr() && !WindowManagerRunning())
         if (const ::Window xid = ShownXid(static_cast<FormPeer*>(modalFor_->FormPeerPtr())))
