@@ -39,23 +39,22 @@ Role RoleFor(TAccessibleRole role) {
     return Role::Panel;  // not reached: every role is listed
 }
 
-constexpr struct {
+// The core's bits and the module's, one to one.
+struct BitPair {
     unsigned core, module;
-} kStateBits[] = {
-    {vcl::asEnabled, kEnabled}, {vcl::asVisible, kVisible},     {vcl::asShowing, kShowing},
+};
+constexpr BitPair kStateBits[] = {
+    {vcl::asEnabled, kEnabled},     {vcl::asVisible, kVisible}, {vcl::asShowing, kShowing},
     {vcl::asFocusable, kFocusable}, {vcl::asFocused, kFocused}, {vcl::asActive, kActive},
     {vcl::asModal, kModal},         {vcl::asResizable, kResizable}, {vcl::asDefault, kDefault},
 };
-
-constexpr struct {
-    unsigned core, module;
-} kChangeBits[] = {
-    {vcl::acStates, a11y::kStates}, {vcl::acName, kName}, {vcl::acText, kText},
+constexpr BitPair kChangeBits[] = {
+    {vcl::acStates, a11y::kStates}, {vcl::acName, kName},         {vcl::acText, kText},
     {vcl::acBounds, kBounds},       {vcl::acShownForms, kShownForms},
 };
 
-template <class Table>
-unsigned Translate(const Table& table, unsigned bits) {
+template <std::size_t N>
+unsigned Translate(const BitPair (&table)[N], unsigned bits) {
     unsigned out = 0;
     for (const auto& [core, module] : table)
         if (bits & core) out |= module;
