@@ -4,15 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "ExtCtrls.h"
 #include "Forms.h"
 #include "StatusWatch.h"
-#include "StdCtrls.h"
 
 #ifndef YT_A11Y_MODULE_DIR
 #define YT_A11Y_MODULE_DIR "../lib/yeartally/modules"  // relative to the program's directory
@@ -22,16 +20,46 @@ namespace a11y {
 
 namespace {
 
-using vcl::TButton;
+using vcl::TAccessibleRole;
 using vcl::TControl;
 using vcl::TForm;
-using vcl::TImage;
-using vcl::TLabel;
-using vcl::TPanel;
-using vcl::TWinControl;
 
 const TControl* C(Node n) { return static_cast<const TControl*>(n); }
 TControl* M(Node n) { return const_cast<TControl*>(C(n)); }
+
+Role RoleFor(TAccessibleRole role) {
+    switch (role) {
+    case TAccessibleRole::Frame: return Role::Frame;
+    case TAccessibleRole::Dialog: return Role::Dialog;
+    case TAccessibleRole::Label: return Role::Label;
+    case TAccessibleRole::PushButton: return Role::PushButton;
+    case TAccessibleRole::Image: return Role::Image;
+    case TAccessibleRole::Panel: return Role::Panel;
+    }
+    return Role::Panel;  // not reached: every role is listed
+}
+
+// The core's bits and the module's, one to one.
+struct BitPair {
+    unsigned core, module;
+};
+constexpr BitPair kStateBits[] = {
+    {vcl::asEnabled, kEnabled},     {vcl::asVisible, kVisible}, {vcl::asShowing, kShowing},
+    {vcl::asFocusable, kFocusable}, {vcl::asFocused, kFocused}, {vcl::asActive, kActive},
+    {vcl::asModal, kModal},         {vcl::asResizable, kResizable}, {vcl::asDefault, kDefault},
+};
+constexpr BitPair kChangeBits[] = {
+    {vcl::acStates, a11y::kStates}, {vcl::acName, kName},         {vcl::acText, kText},
+    {vcl::acBounds, kBounds},       {vcl::acShownForms, kShownForms},
+};
+
+template <std::size_t N>
+unsigned Translate(const BitPair (&table)[N], unsigned bits) {
+    unsigned out = 0;
+    for (const auto& [core, module] : table)
+        if (bits & core) out |= module;
+    return out;
+}
 
 // Where the module is looked for: beside the program (a build tree), then
 // in the program's own library directory (an installed one).
@@ -59,22 +87,35 @@ void FormOffset(const TControl& c, int& x, int& y) {
 
 }  // namespace
 
-class Bridge::Impl final : public Host {
+class Bridge::Impl final : public Host, public vcl::TAccessibilityObserver {
 public:
     explicit Impl(Native& native) : native_(native) {}
     ~Impl() {
         if (watchedFd_ >= 0) native_.UnwatchFd(watchedFd_);
         if (running == this) running = nullptr;
+        if (vcl::AccessibilityObserver() == this) vcl::SetAccessibilityObserver(nullptr);
     }
 
-    void FirstPainted() {
+    void Install() { vcl::SetAccessibilityObserver(this); }
+
+    Module* module() const { return module_; }
+
+    // ---------------------------------------------- TAccessibilityObserver
+    void Painted(TForm&) override {
         if (decided_) return;
         decided_ = true;
         // After this event: the painting reaches the screen first.
         native_.AddTimeout(0.0, [](void* self) { static_cast<Impl*>(self)->Decide(); }, this);
     }
 
-    Module* module() const { return module_; }
+    void Changed(const TControl* control, unsigned changes) override {
+        if (module_) module_->Changed(control, Translate(kChangeBits, changes));
+    }
+
+    bool KeyOffered(TForm&, bool press) override {
+        KeyEvent e;
+        return module_ && native_.CurrentKey(press, e) && module_->Key(e);
+    }
 
     // ---------------------------------------------------------- Host
     const char* ApplicationName() override { return Keep(vcl::Application->Title()); }
@@ -87,65 +128,13 @@ public:
         return index >= 0 && index < FormCount() ? forms[static_cast<std::size_t>(index)] : nullptr;
     }
     Node Parent(Node node) override { return node ? C(node)->Parent() : nullptr; }
-    int ChildCount(Node node) override {
-        auto* w = dynamic_cast<const TWinControl*>(C(node));
-        return w ? static_cast<int>(w->Controls().size()) : 0;
-    }
-    Node Child(Node node, int index) override {
-        auto* w = dynamic_cast<const TWinControl*>(C(node));
-        if (!w || index < 0 || index >= static_cast<int>(w->Controls().size())) return nullptr;
-        return w->Controls()[static_cast<std::size_t>(index)];
-    }
+    int ChildCount(Node node) override { return C(node)->AccessibleChildCount(); }
+    Node Child(Node node, int index) override { return C(node)->AccessibleChild(index); }
 
-    Role RoleOf(Node node) override {
-        const TControl* c = C(node);
-        if (auto* f = dynamic_cast<const TForm*>(c)) return f->IsDialog() ? Role::Dialog : Role::Frame;
-        if (dynamic_cast<const TLabel*>(c)) return Role::Label;
-        if (dynamic_cast<const TButton*>(c)) return Role::PushButton;
-        if (dynamic_cast<const TImage*>(c)) return Role::Image;
-        return Role::Panel;
-    }
-
-    const char* Name(Node node) override {
-        const TControl* c = C(node);
-        if (auto* l = dynamic_cast<const TLabel*>(c)) return Keep(l->DisplayText());
-        if (dynamic_cast<const TForm*>(c)) return Keep(c->Caption());
-        if (dynamic_cast<const TImage*>(c)) return Keep(PictureName());
-        return Keep(vcl::StripAccelChars(c->Caption()));
-    }
-
-    const char* Text(Node node) override {
-        auto* l = dynamic_cast<const TLabel*>(C(node));
-        return Keep(l ? l->DisplayText() : std::string());
-    }
-
-    unsigned States(Node node) override {
-        const TControl* c = C(node);
-        const TForm* form = c->ParentForm();
-        if (!form) return 0;
-        const bool shown = form->Visible();
-        unsigned s = 0;
-        bool visible = true, enabled = true;
-        for (const TControl* p = c; p; p = p->Parent()) {
-            if (p != form && !p->Visible()) visible = false;
-            if (!p->Enabled()) enabled = false;
-        }
-        if (c == form) {
-            visible = shown;
-            if (shown && native_.FormActive(*form)) s |= kActive;
-            if (form->Modal()) s |= kModal;
-            if (form->BorderStyle() == vcl::bsSizeable) s |= kResizable;
-        }
-        if (visible) s |= kVisible;
-        if (visible && shown) s |= kShowing;
-        if (enabled) s |= kEnabled;
-        if (auto* b = dynamic_cast<const TButton*>(c)) {
-            s |= kFocusable;
-            if (b->Default()) s |= kDefault;
-        }
-        if (c != form && form->ActiveControl() == c && shown && native_.FormActive(*form)) s |= kFocused;
-        return s;
-    }
+    Role RoleOf(Node node) override { return RoleFor(C(node)->AccessibleRole()); }
+    const char* Name(Node node) override { return Keep(C(node)->AccessibleName()); }
+    const char* Text(Node node) override { return Keep(C(node)->AccessibleText()); }
+    unsigned States(Node node) override { return Translate(kStateBits, C(node)->AccessibleStates()); }
 
     Rect Bounds(Node node) override {
         const TControl* c = C(node);
@@ -164,55 +153,27 @@ public:
     }
 
     Rect CharacterBounds(Node node, int offset) override {
-        auto* l = dynamic_cast<const TLabel*>(C(node));
-        const TForm* form = l ? l->ParentForm() : nullptr;
-        if (!form) return {};
-        const std::string text = l->DisplayText();
-        if (offset < 0 || offset >= static_cast<int>(text.size())) return {};
-        const Rect r = Bounds(node);
-        auto width = [&](int n) {
-            return vcl::Platform().MeasureText(l->Font(), form->PixelsPerInch(),
-                                               std::string_view(text).substr(0, static_cast<std::size_t>(n))).Width;
-        };
-        const int x0 = width(offset), x1 = width(offset + 1);
-        return {r.x + x0, r.y, std::max(0, x1 - x0), r.height};
+        const auto r = C(node)->AccessibleCharacterRect(offset);
+        return r ? OnScreen(node, *r) : Rect{};
     }
+    Rect ImageBounds(Node node) override { return OnScreen(node, C(node)->AccessibleImageRect()); }
 
-    Rect ImageBounds(Node node) override {
-        const Rect r = Bounds(node);
-        auto* image = dynamic_cast<const TImage*>(C(node));
-        if (!image) return r;
-        // Drawn clipped to the control.
-        const vcl::TRect p = image->PictureRect();
-        const int left = std::max(0, p.Left), top = std::max(0, p.Top);
-        const int right = std::min(image->Width(), p.Right), bottom = std::min(image->Height(), p.Bottom);
-        return {r.x + left, r.y + top, std::max(0, right - left), std::max(0, bottom - top)};
+    int ActionCount(Node node) override { return C(node)->AccessibleActionCount(); }
+    const char* ActionName(Node node, int index) override { return Keep(C(node)->AccessibleActionName(index)); }
+    const char* ActionDescription(Node node, int index) override {
+        return Keep(C(node)->AccessibleActionDescription(index));
     }
-
-    int ActionCount(Node node) override { return dynamic_cast<const TButton*>(C(node)) ? 1 : 0; }
-    const char* ActionName(Node, int) override { return "click"; }
-    const char* ActionDescription(Node, int) override { return "Clicks the button"; }
-    const char* KeyBinding(Node node, int) override {
-        const char letter = vcl::AccelChar(C(node)->Caption());
-        if (!letter) return "";
-        return Keep(std::string("<Alt>") + static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
-    }
+    const char* KeyBinding(Node node, int index) override { return Keep(C(node)->AccessibleKeyBinding(index)); }
 
     bool DoAction(Node node, int index) override {
-        auto* b = dynamic_cast<const TButton*>(C(node));
-        if (!b || index != 0 || !Actionable(*b)) return false;
-        pending_.push_back(b);
+        if (!C(node)->AccessibleActionEnabled(index)) return false;
+        pending_.push_back({M(node), index});
         if (pending_.size() == 1)
             native_.AddTimeout(0.0, [](void* self) { static_cast<Impl*>(self)->RunActions(); }, this);
         return true;
     }
 
-    bool GrabFocus(Node node) override {
-        auto* w = dynamic_cast<TWinControl*>(M(node));
-        if (!w || !dynamic_cast<const TButton*>(w) || !w->CanFocus() || !w->ParentForm()->Visible()) return false;
-        w->SetFocus();
-        return true;
-    }
+    bool GrabFocus(Node node) override { return M(node)->AccessibleGrabFocus(); }
 
     EventLoop& Loop() override { return native_; }
 
@@ -222,23 +183,24 @@ private:
         return scratch_.c_str();
     }
 
-    // The picture has no caption; it is the program's banner.
-    std::string PictureName() const { return vcl::Application->Title() + " banner"; }
-
-    // As the user could press it now: shown, and not behind a modal window.
-    static bool Actionable(const TButton& b) {
-        const TForm* form = b.ParentForm();
-        return form && form->Visible() && b.CanFocus() && !vcl::Application->Terminated();
+    // A rectangle relative to the control, on the screen.
+    Rect OnScreen(Node node, const vcl::TRect& r) {
+        const Rect at = Bounds(node);
+        return {at.x + r.Left, at.y + r.Top, std::max(0, r.Width()), std::max(0, r.Height())};
     }
 
+    // Done as the user could do them when they run: the control decides
+    // again.
     void RunActions() {
-        std::vector<const TButton*> now;
+        std::vector<std::pair<TControl*, int>> now;
         now.swap(pending_);
-        for (const TButton* b : now)
-            if (Actionable(*b)) const_cast<TButton*>(b)->Click();
+        for (auto [control, index] : now) control->DoAccessibleAction(index);
     }
 
     void Decide() {
+        // Nothing the core reports matters until the module runs: it reads
+        // everything afresh when it starts.
+        vcl::SetAccessibilityObserver(nullptr);
         if (BridgeForbidden()) return;
         if (auto socket = SessionBusSocket()) {
             if (watch_.Start(*socket)) {
@@ -285,6 +247,7 @@ private:
             break;
         }
         if (module_) {
+            vcl::SetAccessibilityObserver(this);
             running = this;
             std::atexit([] {
                 if (running && running->module_) running->module_->Stop();
@@ -300,23 +263,14 @@ private:
     int watchedFd_ = -1;
     unsigned watching_ = 0;
     bool decided_ = false;
-    std::vector<const TButton*> pending_;
+    std::vector<std::pair<TControl*, int>> pending_;
     std::string scratch_;
 };
 
 Bridge::Bridge(Native& native) : impl_(std::make_unique<Impl>(native)) {}
 Bridge::~Bridge() = default;
 
-void Bridge::FirstPainted() { impl_->FirstPainted(); }
-
-void Bridge::Changed(const vcl::TControl* node, unsigned aspects) {
-    if (Module* m = impl_->module()) m->Changed(node, aspects);
-}
-
-bool Bridge::Key(const KeyEvent& event) {
-    Module* m = impl_->module();
-    return m && m->Key(event);
-}
+void Bridge::Install() { impl_->Install(); }
 
 bool Bridge::Running() const { return impl_->module() != nullptr; }
 

@@ -9,7 +9,6 @@
 #include "Accessibility.h"
 
 namespace vcl {
-class TControl;
 class TForm;
 }  // namespace vcl
 
@@ -20,8 +19,6 @@ class Native : public EventLoop {
 public:
     virtual const char* ToolkitName() = 0;
     virtual const char* ToolkitVersion() = 0;
-    // Whether the form's window has the keyboard focus.
-    virtual bool FormActive(const vcl::TForm& form) = 0;
     // Where the form's window is now, on the screen: its client area, and
     // its outer bounds with the frame.
     virtual Rect ClientArea(const vcl::TForm& form) = 0;
@@ -29,11 +26,16 @@ public:
     // AT_SPI_BUS on the root window: an accessibility bus that does not
     // go through a session bus.
     virtual bool RootHasAccessibilityBus() = 0;
+    // The key being handled now, as the window system delivered it; false
+    // when it is not one. `event.text` stays valid until the next call.
+    virtual bool CurrentKey(bool press, KeyEvent& event) = 0;
 
 protected:
     ~Native() = default;
 };
 
+// Listens to the core (vcl::TAccessibilityObserver) and serves the module
+// the core's description of every form and control.
 class Bridge {
 public:
     explicit Bridge(Native& native);
@@ -41,15 +43,10 @@ public:
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    // The first window was painted: decide, from the event loop, once.
-    void FirstPainted();
-
-    // Something about a control or form changed (Aspect bits); null for
-    // the set of shown forms.
-    void Changed(const vcl::TControl* node, unsigned aspects);
-    // Offers a key to the screen reader before the program acts on it;
-    // true when the screen reader took it.
-    bool Key(const KeyEvent& event);
+    // Becomes the core's observer until the first painting: that decides,
+    // once, from the event loop, whether accessibility is wanted. The
+    // observer is set again only once the module runs.
+    void Install();
 
     bool Running() const;
 

@@ -34,6 +34,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     width_ = width;
     height_ = height;
     if (peer_) peer_->BoundsChanged();
+    NotifyAccessibility(this, acBounds);
 }
 
 void TControl::SetCaption(const std::string& caption) {
@@ -64,6 +65,7 @@ void TControl::SetEnabled(bool v) {
     enabled_ = v;
     if (!v) LetGo();
     StateChanged();
+    NotifyAccessibility(this, acStates);
 }
 
 bool TControl::EnabledWithParents() const {
@@ -95,6 +97,7 @@ void TControl::SetParentColor(bool v) {
 
 void TControl::TextChanged() {
     if (peer_) peer_->CaptionChanged();
+    NotifyAccessibility(this, acName | acText);
 }
 
 void TControl::CreatePeer(ControlPeer* parentPeer) {
@@ -151,6 +154,17 @@ void TWinControl::TextChanged() {
     for (TControl* c : controls_)
         if (c->ParentFont()) c->TextChanged();
 }
+
+TControl* TWinControl::AccessibleChild(int index) const {
+    return index >= 0 && index < AccessibleChildCount() ? controls_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+namespace {
+TAccessibilityObserver* accessibilityObserver = nullptr;
+}  // namespace
+
+TAccessibilityObserver* AccessibilityObserver() { return accessibilityObserver; }
+void SetAccessibilityObserver(TAccessibilityObserver* observer) { accessibilityObserver = observer; }
 
 int PropertyValue::IntIn(long long low, long long high) const {
     const long long v = Int();

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "AccessibleInfo.h"
 #include "Backend.h"
 #include "Classes.h"
 #include "Graphics.h"
@@ -120,6 +122,33 @@ public:
     // The settings every control reads from a description.
     static void AddProperties(PropertyTable& table);
 
+    // How a screen reader sees this control (see AccessibleInfo.h). Every
+    // kind states its own role and name.
+    virtual TAccessibleRole AccessibleRole() const = 0;
+    virtual std::string AccessibleName() const = 0;
+    // The text it shows to be read, "" for none.
+    virtual std::string AccessibleText() const { return {}; }
+    // TAccessibleState bits; by default enabled, visible, showing and
+    // focused as its parents and form have them.
+    virtual unsigned AccessibleStates() const;
+    virtual int AccessibleChildCount() const { return 0; }
+    virtual TControl* AccessibleChild(int /*index*/) const { return nullptr; }
+    // None by default.
+    virtual int AccessibleActionCount() const { return 0; }
+    virtual std::string AccessibleActionName(int /*index*/) const { return {}; }
+    virtual std::string AccessibleActionDescription(int /*index*/) const { return {}; }
+    virtual std::string AccessibleKeyBinding(int /*index*/) const { return {}; }  // "<Alt>x"
+    // Whether the action can be done now, as the user could.
+    virtual bool AccessibleActionEnabled(int /*index*/) const { return false; }
+    virtual void DoAccessibleAction(int /*index*/) {}
+    // Takes the focus for the screen reader: false when it cannot now.
+    virtual bool AccessibleGrabFocus() { return false; }
+    // The `offset`-th character of AccessibleText, relative to the control;
+    // none past its end.
+    std::optional<TRect> AccessibleCharacterRect(int offset) const;
+    // A picture's own rectangle, relative to the control: by default all of it.
+    virtual TRect AccessibleImageRect() const { return {0, 0, width_, height_}; }
+
 protected:
     // The native side of this kind of control: the backend's method for it.
     virtual std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) = 0;
@@ -167,6 +196,11 @@ public:
     void LetGo() override;
 
     static void AddProperties(PropertyTable& table);
+
+    int AccessibleChildCount() const override { return static_cast<int>(controls_.size()); }
+    TControl* AccessibleChild(int index) const override;
+    // A control with asFocusable among its states takes the focus.
+    bool AccessibleGrabFocus() override;
 
 protected:
     // `control` leaves this container or one inside it.

@@ -1,5 +1,9 @@
 #include "ExtCtrls.h"
 
+#include <algorithm>
+
+#include "Forms.h"
+
 namespace vcl {
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
@@ -67,6 +71,14 @@ TRect TImage::PictureRect() const {
         y = (Height() - picture->Height) / 2;
     }
     return {x, y, x + picture->Width, y + picture->Height};
+}
+
+std::string TImage::AccessibleName() const { return Application->Title() + " banner"; }
+
+TRect TImage::AccessibleImageRect() const {
+    const TRect p = PictureRect();
+    const int left = std::max(0, p.Left), top = std::max(0, p.Top);
+    return {left, top, std::max(left, std::min(Width(), p.Right)), std::max(top, std::min(Height(), p.Bottom))};
 }
 
 std::unique_ptr<ControlPeer> TImage::MakePeer(Backend& backend, ControlPeer& parent) {

@@ -38,6 +38,9 @@ public:
     // inner one's, each BevelWidth rings deep.
     std::vector<TBevelRing> BevelRings() const;
 
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }
+    std::string AccessibleName() const override { return StripAccelChars(Caption()); }
+
     static const PropertyTable& Properties();
 
 protected:
@@ -69,6 +72,13 @@ public:
     // empty without a picture. Drawn scaled when its size differs from the
     // picture's.
     TRect PictureRect() const;
+
+    // It has no caption: it is named as the program's banner, on every
+    // backend.
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Image; }
+    std::string AccessibleName() const override;
+    // PictureRect as drawn: clipped to the control.
+    TRect AccessibleImageRect() const override;
 
     static const PropertyTable& Properties();
 

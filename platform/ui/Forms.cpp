@@ -192,12 +192,14 @@ void TForm::Show() {
     if (!activeControl_) SetActiveControl(FindNextControl(nullptr, true, true));
     ButtonsChanged();
     FormPeerPtr()->Show();
+    NotifyAccessibility(nullptr, acShownForms | acStates);
 }
 
 void TForm::Hide() {
     if (!Visible()) return;
     SetVisibleFlag(false);
     if (FormPeer* p = FormPeerPtr()) p->Hide();
+    NotifyAccessibility(nullptr, acShownForms | acStates);
 }
 
 TModalResult TForm::ShowModal() {
@@ -209,6 +211,7 @@ TModalResult TForm::ShowModal() {
     HandleNeeded();
     FormPeerPtr()->SetModalFor(owner);
     modal_ = true;
+    NotifyAccessibility(this, acStates);
     modalResult_ = mrNone;
     Show();
     while (modalResult_ == mrNone) {
@@ -218,6 +221,7 @@ TModalResult TForm::ShowModal() {
     Hide();
     modal_ = false;
     FormPeerPtr()->SetModalFor(nullptr);
+    NotifyAccessibility(this, acStates);
     Application->EnableForms(disabled);
     return modalResult_;
 }
@@ -252,6 +256,8 @@ void TForm::SetActiveControl(TWinControl* control) {
     activeControl_ = control;
     for (TWinControl* c : {previous, control})
         if (c && c->Peer() && !c->FollowsFocus()) c->Peer()->FocusChanged();
+    for (TWinControl* c : {previous, control})
+        if (c) NotifyAccessibility(c, acStates);
     // The heavy frame follows the focus from button to button.
     ButtonsChanged();
 }
@@ -274,12 +280,6 @@ bool TForm::DialogKeyUp(int key) {
     spaceDown_ = nullptr;
     if (c) c->SpaceUp();
     return true;
-}
-
-void TForm::KeyboardLost() {
-    TWinControl* c = spaceDown_;
-    spaceDown_ = nullptr;
-    if (c) c->LetGo();
 }
 
 void TForm::LetGo() {
@@ -356,6 +356,41 @@ bool TForm::DialogChar(char c, bool /*alt*/) {
     return false;
 }
 
+void TForm::SetWindowActive(bool v) {
+    if (v == windowActive_) return;
+    windowActive_ = v;
+    // A key held down there is let go without acting.
+    if (!v) {
+        TWinControl* c = spaceDown_;
+        spaceDown_ = nullptr;
+        if (c) c->LetGo();
+    }
+    NotifyAccessibility(this, acStates);
+}
+
+void TForm::Painted() {
+    if (TAccessibilityObserver* o = AccessibilityObserver()) o->Painted(*this);
+}
+
+bool TForm::PreviewKey(bool press) {
+    TAccessibilityObserver* o = AccessibilityObserver();
+    return o && o->KeyOffered(*this, press);
+}
+
+TAccessibleRole TForm::AccessibleRole() const {
+    return IsDialog() ? TAccessibleRole::Dialog : TAccessibleRole::Frame;
+}
+
+unsigned TForm::AccessibleStates() const {
+    unsigned s = 0;
+    if (Visible()) s |= asVisible | asShowing;
+    if (Visible() && windowActive_) s |= asActive;
+    if (Enabled()) s |= asEnabled;
+    if (modal_) s |= asModal;
+    if (borderStyle_ == bsSizeable) s |= asResizable;
+    return s;
+}
+
 const PropertyTable& TForm::Properties() {
     static const PropertyTable table = [] {
         PropertyTable t;
@@ -386,6 +421,42 @@ const PropertyTable& TForm::Properties() {
 int TControl::DesignPixelsPerInch() const {
     const TForm* form = ParentForm();
     return form ? form->PixelsPerInch() : 96;
+}
+
+unsigned TControl::AccessibleStates() const {
+    const TForm* form = ParentForm();
+    if (!form) return 0;
+    bool visible = true, enabled = true;
+    for (const TControl* p = this; p; p = p->Parent()) {
+        if (p != form && !p->Visible()) visible = false;
+        if (!p->Enabled()) enabled = false;
+    }
+    const bool shown = form->Visible();
+    unsigned s = 0;
+    if (visible) s |= asVisible;
+    if (visible && shown) s |= asShowing;
+    if (enabled) s |= asEnabled;
+    if (form->ActiveControl() == this && shown && form->WindowActive()) s |= asFocused;
+    return s;
+}
+
+std::optional<TRect> TControl::AccessibleCharacterRect(int offset) const {
+    const std::string text = AccessibleText();
+    const TForm* form = ParentForm();
+    if (!form || offset < 0 || offset >= static_cast<int>(text.size())) return std::nullopt;
+    auto width = [&](int n) {
+        return Platform().MeasureText(Font(), form->PixelsPerInch(),
+                                      std::string_view(text).substr(0, static_cast<std::size_t>(n))).Width;
+    };
+    const int x0 = width(offset), x1 = width(offset + 1);
+    return TRect{x0, 0, std::max(x0, x1), Height()};
+}
+
+bool TWinControl::AccessibleGrabFocus() {
+    const TForm* form = ParentForm();
+    if (!(AccessibleStates() & asFocusable) || !CanFocus() || !form->Visible()) return false;
+    SetFocus();
+    return true;
 }
 
 bool TControl::Focused() const {

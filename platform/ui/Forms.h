@@ -68,6 +68,10 @@ public:
     void ButtonsChanged();
     // The next control in tab order after `from`, forward or back, wrapping.
     TWinControl* FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const;
+    // A dialog or a frame, named by its caption as it is.
+    TAccessibleRole AccessibleRole() const override;
+    std::string AccessibleName() const override { return Caption(); }
+    unsigned AccessibleStates() const override;
 
     // Reads the description: called by CreateForm.
     void Load(const PublishedTable& table);
@@ -125,11 +129,17 @@ public:
     bool DialogKey(int key, bool shift, bool alt);
     bool DialogKeyUp(int key);
     bool DialogChar(char c, bool alt);
-    // The window lost the keyboard: a key held down there is let go
-    // without acting.
-    void KeyboardLost();
     // The window manager or the system asks to close the window.
     void CloseRequested();
+    // Whether the window has the keyboard focus; losing it lets go of a key
+    // held down there without acting.
+    bool WindowActive() const { return windowActive_; }
+    void SetWindowActive(bool v);
+    // What only the backend knows, told as it happens: that the window was
+    // painted, and each key before anything acts on it (true: the
+    // accessibility observer took it, and the backend does not act on it).
+    void Painted();
+    bool PreviewKey(bool press);
     void LetGo() override;
 
 protected:
@@ -156,6 +166,7 @@ private:
     TWinControl* activeControl_ = nullptr;
     TWinControl* spaceDown_ = nullptr;  // Space went down on it
     bool loading_ = false;
+    bool windowActive_ = false;
 
     friend class TApplication;
 };

@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <cctype>
+
 #include "Forms.h"
 
 namespace vcl {
@@ -76,6 +78,7 @@ void TButton::SetDefault(bool v) {
     if (v == default_) return;
     default_ = v;
     if (TForm* form = ParentForm()) form->ButtonsChanged();
+    NotifyAccessibility(this, acStates);
 }
 
 void TButton::Click() {
@@ -83,6 +86,29 @@ void TButton::Click() {
     if (modalResult_ != mrNone)
         if (TForm* form = ParentForm()) form->SetModalResult(modalResult_);
     TControl::Click();
+}
+
+unsigned TButton::AccessibleStates() const {
+    return TWinControl::AccessibleStates() | asFocusable | (default_ ? asDefault : 0u);
+}
+
+std::string TButton::AccessibleActionName(int index) const { return index == 0 ? "click" : ""; }
+
+std::string TButton::AccessibleActionDescription(int index) const { return index == 0 ? "Clicks the button" : ""; }
+
+std::string TButton::AccessibleKeyBinding(int index) const {
+    const char letter = AccelChar(Caption());
+    if (index != 0 || !letter) return {};
+    return std::string("<Alt>") + static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
+
+bool TButton::AccessibleActionEnabled(int index) const {
+    const TForm* form = ParentForm();
+    return index == 0 && form && form->Visible() && CanFocus() && !Application->Terminated();
+}
+
+void TButton::DoAccessibleAction(int index) {
+    if (AccessibleActionEnabled(index)) Click();
 }
 
 std::unique_ptr<ControlPeer> TButton::MakePeer(Backend& backend, ControlPeer& parent) {

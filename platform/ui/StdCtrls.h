@@ -22,6 +22,11 @@ public:
     void Loaded() override { AdjustBounds(); }
     void TextChanged() override;
 
+    // Read as the text it shows.
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Label; }
+    std::string AccessibleName() const override { return DisplayText(); }
+    std::string AccessibleText() const override { return DisplayText(); }
+
     static const PropertyTable& Properties();
 
 protected:
@@ -64,6 +69,19 @@ public:
     void SpaceUp() override;
     void LetGo() override { SetPressed(false); }
     bool FollowsFocus() const override { return true; }
+
+    // Named without the "&" marks; focusable; one action, "click", bound
+    // to Alt and the accelerator letter.
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::PushButton; }
+    std::string AccessibleName() const override { return StripAccelChars(Caption()); }
+    unsigned AccessibleStates() const override;
+    int AccessibleActionCount() const override { return 1; }
+    std::string AccessibleActionName(int index) const override;
+    std::string AccessibleActionDescription(int index) const override;
+    std::string AccessibleKeyBinding(int index) const override;
+    // Shown, and not behind a modal window.
+    bool AccessibleActionEnabled(int index) const override;
+    void DoAccessibleAction(int index) override;
 
     static const PropertyTable& Properties();
 

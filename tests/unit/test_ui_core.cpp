@@ -293,8 +293,9 @@ TEST(Keyboard, SpacePressesTheFocusedButtonOnItsRelease) {
     EXPECT_EQ(f->clicks1, 1);
     // Let go without acting: the window lost the keyboard, or the form
     // was disabled while Space was down.
+    f->SetWindowActive(true);
     f->DialogKey(VK_SPACE, false, false);
-    f->KeyboardLost();
+    f->SetWindowActive(false);
     EXPECT_FALSE(f->Button1->Pressed());
     f->DialogKeyUp(VK_SPACE);
     f->DialogKey(VK_SPACE, false, false);

@@ -30,10 +30,6 @@ public:
                                      "." + std::to_string(FL_PATCH_VERSION);
         return v.c_str();
     }
-    bool FormActive(const TForm& form) override {
-        FormWidget* w = Window(form);
-        return w && w->Active();
-    }
     a11y::Rect ClientArea(const TForm& form) override {
         FormWidget* w = Window(form);
         if (!w || !w->shown()) return {};
@@ -68,6 +64,28 @@ public:
         if (data) XFree(data);
         return has;
     }
+    bool CurrentKey(bool press, a11y::KeyEvent& e) override {
+        if (!fl_xevent || (fl_xevent->type != KeyPress && fl_xevent->type != KeyRelease)) return false;
+        XKeyEvent key = fl_xevent->xkey;
+        char buf[32] = {};
+        KeySym sym = NoSymbol;
+        XLookupString(&key, buf, sizeof buf - 1, &sym, nullptr);
+        // The key's text, or its name for a key without one ("Return").
+        keyText_.clear();
+        if (press && Fl::event_length() > 0 && static_cast<unsigned char>(Fl::event_text()[0]) >= 0x20)
+            keyText_ = Fl::event_text();
+        else if (static_cast<unsigned char>(buf[0]) >= 0x20 && buf[0] != 0x7F)
+            keyText_ = buf;
+        else if (const char* name = XKeysymToString(sym))
+            keyText_ = name;
+        e.press = press;
+        e.keysym = static_cast<unsigned>(sym);
+        e.keycode = key.keycode;
+        e.modifiers = key.state;
+        e.timestamp = static_cast<unsigned>(key.time);
+        e.text = keyText_.c_str();
+        return true;
+    }
     void AddCheck(a11y::Callback cb, void* data) override { Fl::add_check(cb, data); }
     void RemoveCheck(a11y::Callback cb, void* data) override { Fl::remove_check(cb, data); }
     void WatchFd(int fd, unsigned events, a11y::FdCallback cb, void* data) override {
@@ -82,54 +100,20 @@ public:
     void RemoveTimeout(a11y::Callback cb, void* data) override { Fl::remove_timeout(cb, data); }
 
 private:
+    std::string keyText_;
     static FormWidget* Window(const TForm& form) {
         auto* peer = static_cast<FormPeer*>(form.FormPeerPtr());
         return peer ? &peer->Widget() : nullptr;
     }
 };
 
-// Never destroyed: forms are freed after static objects made later than
-// the application, and tell the bridge as they go.
-a11y::Bridge& TheBridge() {
-    static auto* bridge = new a11y::Bridge(*new Native);
-    return *bridge;
-}
-
 }  // namespace
 
-void AccessibilityPainted() { TheBridge().FirstPainted(); }
-
-void AccessibilityStatesChanged(const TControl& control) { TheBridge().Changed(&control, a11y::kStates); }
-
-void AccessibilityShownChanged() { TheBridge().Changed(nullptr, a11y::kShownForms | a11y::kStates); }
-
-void AccessibilityTextChanged(const TControl& control) {
-    TheBridge().Changed(&control, a11y::kName | a11y::kText);
-}
-
-bool AccessibilityTookKey(bool press) {
-    if (!TheBridge().Running()) return false;
-    if (!fl_xevent || (fl_xevent->type != KeyPress && fl_xevent->type != KeyRelease)) return false;
-    XKeyEvent key = fl_xevent->xkey;
-    char buf[32] = {};
-    KeySym sym = NoSymbol;
-    XLookupString(&key, buf, sizeof buf - 1, &sym, nullptr);
-    // The key's text, or its name for a key without one ("Return").
-    std::string text;
-    if (press && Fl::event_length() > 0 && static_cast<unsigned char>(Fl::event_text()[0]) >= 0x20)
-        text = Fl::event_text();
-    else if (static_cast<unsigned char>(buf[0]) >= 0x20 && buf[0] != 0x7F)
-        text = buf;
-    else if (const char* name = XKeysymToString(sym))
-        text = name;
-    a11y::KeyEvent e;
-    e.press = press;
-    e.keysym = static_cast<unsigned>(sym);
-    e.keycode = key.keycode;
-    e.modifiers = key.state;
-    e.timestamp = static_cast<unsigned>(key.time);
-    e.text = text.c_str();
-    return TheBridge().Key(e);
+// Never destroyed: forms are freed after static objects made later than
+// the application, and the core may tell the bridge as they go.
+void InstallAccessibility() {
+    static auto* bridge = new a11y::Bridge(*new Native);
+    bridge->Install();
 }
 
 }  // namespace vcl::fltk

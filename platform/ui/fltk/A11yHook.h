@@ -1,26 +1,13 @@
-// The FLTK backend's hook for accessibility on Linux: it tells the bridge
-// (platform/a11y) what happens to forms and controls, and offers it each
-// key first. Until the bridge has loaded its module, after the first
-// painting and only when accessibility is wanted, each call does nothing.
+// Accessibility on Linux for the FLTK backend: the bridge (platform/a11y)
+// listens to the core, and what only this backend knows (windows on the
+// screen, the X event of a key, FLTK's loop) reaches it from here. Until
+// the bridge has loaded its module, after the first painting and only when
+// accessibility is wanted, nothing else of it runs.
 #pragma once
-
-namespace vcl {
-class TControl;
-}
 
 namespace vcl::fltk {
 
-// The first window was painted.
-void AccessibilityPainted();
-// Focus, activation, enabling or modality changed for the control or the
-// form, or for what it holds.
-void AccessibilityStatesChanged(const TControl& control);
-// A form was shown or hidden.
-void AccessibilityShownChanged();
-// A caption changed.
-void AccessibilityTextChanged(const TControl& control);
-// The key FLTK is handling now, offered to the screen reader first: true
-// when it took the key, and then the program does not act on it.
-bool AccessibilityTookKey(bool press);
+// Once the display is open.
+void InstallAccessibility();
 
 }  // namespace vcl::fltk

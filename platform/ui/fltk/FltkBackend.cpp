@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "A11yHook.h"
 #include "Atoms.h"
 #include "Dialogs.h"
 #include "FontFallback.h"
@@ -100,6 +101,7 @@ void FltkBackend::Open() {
         const double v = std::atof(dpi);
         if (v >= 24 && v <= 960) ppi_ = static_cast<int>(std::lround(v));
     }
+    InstallAccessibility();
 }
 
 TextExtent FltkBackend::MeasureText(const TFont& font, int designPpi, std::string_view text) {

@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "A11yHook.h"
 #include "Atoms.h"
 #include "Forms.h"
 #include "FormWidget.h"
@@ -73,7 +72,6 @@ void FormPeer::CaptionChanged() {
     caption_ = form_.Caption();
     window_->label(caption_.c_str());
     if (window_->shown()) SetNames(fl_xid(window_), caption_);
-    AccessibilityTextChanged(form_);
 }
 
 void FormPeer::SetModalFor(TForm* owner) {
@@ -81,7 +79,6 @@ void FormPeer::SetModalFor(TForm* owner) {
     auto& stack = ModalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     if (owner) stack.push_back(this);
-    AccessibilityStatesChanged(form_);
 }
 
 void FormPeer::ActivateTopModal() {
@@ -91,7 +88,6 @@ void FormPeer::ActivateTopModal() {
 
 void FormPeer::StateChanged() {
     // A disabled form has let go of what it was pressing (TControl::LetGo).
-    AccessibilityStatesChanged(form_);
 }
 
 void FormPeer::Show() {
@@ -99,13 +95,11 @@ void FormPeer::Show() {
         XMapRaised(fl_display, fl_xid(window_));
     else
         Realize();
-    AccessibilityShownChanged();
 }
 
 void FormPeer::Hide() {
     Forget(this);
     window_->hide();
-    AccessibilityShownChanged();
     // With no window manager to do it, the focus goes back to the owner.
     if (modalFor_ && modalFor_->FormPeerPtr() && !WindowManagerRunning())
         if (const ::Window xid = ShownXid(static_cast<FormPeer*>(modalFor_->FormPeerPtr())))

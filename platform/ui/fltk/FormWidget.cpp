@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "A11yHook.h"
 #include "Drawing.h"
 #include "FormPeer.h"
 #include "Peers.h"
@@ -59,7 +58,7 @@ void FormWidget::draw() {
     draw_children();
     // The program's first window on screen ends the launcher's feedback.
     Startup().Complete(fl_display);
-    AccessibilityPainted();
+    form_.Painted();
 }
 
 int FormWidget::handle(int event) {
@@ -67,15 +66,12 @@ int FormWidget::handle(int event) {
     try {
         switch (event) {
         case FL_FOCUS:
-            active_ = true;
+            form_.SetWindowActive(true);
             redraw();
-            AccessibilityStatesChanged(form_);
             return 1;
         case FL_UNFOCUS:
-            active_ = false;
-            form_.KeyboardLost();
+            form_.SetWindowActive(false);
             redraw();
-            AccessibilityStatesChanged(form_);
             return 1;
         case FL_PUSH:
             if (!form_.Enabled()) {
@@ -91,9 +87,9 @@ int FormWidget::handle(int event) {
             if (!form_.Enabled()) return 1;
             return Fl_Double_Window::handle(event);
         case FL_KEYBOARD:
-            return AccessibilityTookKey(true) ? 1 : HandleKey();
+            return form_.PreviewKey(true) ? 1 : HandleKey();
         case FL_KEYUP:
-            return AccessibilityTookKey(false) ? 1 : HandleKeyUp();
+            return form_.PreviewKey(false) ? 1 : HandleKeyUp();
         case FL_SHORTCUT:
             return 1;
         default:

@@ -21,7 +21,7 @@ public:
     TForm& Form() { return form_; }
     // Whether the window has the keyboard focus: the focused button shows
     // its focus rectangle only then.
-    bool Active() const { return active_; }
+    bool Active() const { return form_.WindowActive(); }
     // Marks the window as shown once its X window has been mapped for it.
     void MakeVisible() { set_visible(); }
 
@@ -30,7 +30,6 @@ private:
     int HandleKeyUp();
     TForm& form_;
     Fl_Box* corner_;
-    bool active_ = false;
 };
 
 }  // namespace vcl::fltk

@@ -4,7 +4,6 @@
 
 #include <FL/Fl_Group.H>
 
-#include "A11yHook.h"
 #include "Backend.h"
 #include "Widgets.h"
 
@@ -28,18 +27,9 @@ public:
     WidgetPeer(TControl& control, Fl_Widget* widget, ContainerPeer& parent);
     ~WidgetPeer() override;
     void BoundsChanged() override;
-    void CaptionChanged() override {
-        widget_->redraw();
-        AccessibilityTextChanged(control_);
-    }
-    void FocusChanged() override {
-        widget_->redraw();
-        AccessibilityStatesChanged(control_);
-    }
-    void StateChanged() override {
-        widget_->redraw();
-        AccessibilityStatesChanged(control_);
-    }
+    void CaptionChanged() override { widget_->redraw(); }
+    void FocusChanged() override { widget_->redraw(); }
+    void StateChanged() override { widget_->redraw(); }
 
 protected:
     Fl_Widget* widget_;

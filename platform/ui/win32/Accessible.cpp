@@ -11,6 +11,8 @@
 
 #include <oleacc.h>
 
+#include "Controls.h"
+
 namespace vcl::win32 {
 namespace {
 
@@ -142,16 +144,31 @@ std::wstring Wide(const std::string& s) {
     return out;
 }
 
+// The core's role where the system's object for our window classes gives
+// another; 0 where the system's is right.
+long MsaaRole(TAccessibleRole role) {
+    switch (role) {
+    case TAccessibleRole::Dialog: return ROLE_SYSTEM_DIALOG;
+    case TAccessibleRole::Image: return ROLE_SYSTEM_GRAPHIC;
+    case TAccessibleRole::Frame:
+    case TAccessibleRole::Label:
+    case TAccessibleRole::PushButton:
+    case TAccessibleRole::Panel: return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
-LRESULT AnswerGetObject(HWND hwnd, WPARAM w, LPARAM l, long role, const std::string& name) {
-    if (static_cast<LONG>(l) != OBJID_CLIENT) return 0;
+LRESULT AnswerGetObject(HWND hwnd, WPARAM w, LPARAM l, const TControl& control) {
+    const long role = MsaaRole(control.AccessibleRole());
+    if (static_cast<LONG>(l) != OBJID_CLIENT || role == 0) return 0;
     const Libraries& lib = Library();
     if (!lib.ok) return 0;
     IAccessible* inner = nullptr;
     if (FAILED(lib.createStd(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&inner))) || !inner)
         return 0;
-    auto* acc = new (std::nothrow) Accessible(inner, role, Wide(name));
+    auto* acc = new (std::nothrow) Accessible(inner, role, Wide(control.AccessibleName()));
     if (!acc) {
         inner->Release();
         return 0;

@@ -228,10 +228,8 @@ LRESULT ImagePeer::Handle(UINT msg, WPARAM w, LPARAM l) {
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_GETOBJECT:
-        // A picture has no caption: screen readers hear it as the
-        // program's banner, as on the other backend.
-        if (const LRESULT r = AnswerGetObject(hwnd_, w, l, kRoleGraphic, Application->Title() + " banner"))
-            return r;
+        // A picture has no caption: the system's object would be nameless.
+        if (const LRESULT r = AnswerGetObject(hwnd_, w, l, image_)) return r;
         return Window::Handle(msg, w, l);
     default:
         return Window::Handle(msg, w, l);

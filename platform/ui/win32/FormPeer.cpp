@@ -145,8 +145,8 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
         form_.CloseRequested();
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(w) == WA_INACTIVE) form_.KeyboardLost();
-        else if (!HIWORD(w)) FocusActiveControl();
+        form_.SetWindowActive(LOWORD(w) != WA_INACTIVE);
+        if (LOWORD(w) != WA_INACTIVE && !HIWORD(w)) FocusActiveControl();
         return 0;
     case WM_SETFOCUS:
         FocusActiveControl();
@@ -157,8 +157,7 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
     case WM_GETOBJECT:
         // A screen reader announces a dialog as such; the system's object
         // for a window of our class says only "client".
-        if (form_.IsDialog())
-            if (const LRESULT r = AnswerGetObject(hwnd_, w, l, kRoleDialog, {})) return r;
+        if (const LRESULT r = AnswerGetObject(hwnd_, w, l, form_)) return r;
         break;
     case WM_WINDOWPOSCHANGED: {
         // Moved or resized by the user or the window manager: the core
