@@ -5,6 +5,9 @@
 
 namespace vcl {
 
+class TCanvas;
+struct TPaintState;
+
 // A line of text that takes no focus. With AutoSize on it takes the size of
 // its caption.
 class TLabel : public TControl {
@@ -18,6 +21,8 @@ public:
     void SetShowAccelChar(bool v);
     // The text as shown: without "&" marks when ShowAccelChar is on.
     std::string DisplayText() const;
+    // Its look, for a backend that draws it (Look.cpp).
+    void Paint(TCanvas& canvas) const;
 
     void Loaded() override { AdjustBounds(); }
     void TextChanged() override;
@@ -50,6 +55,8 @@ public:
 
     // Drawn with the heavy frame: it is the button Enter would press.
     bool Active() const;
+    // Its look, for a backend that draws it (Look.cpp).
+    void Paint(TCanvas& canvas, const TPaintState& state) const;
 
     void Click() override;
 

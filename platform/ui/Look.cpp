@@ -1,0 +1,69 @@
+// How labels, buttons, panels and pictures look in the classic scheme,
+// painted on whatever canvas the backend gives.
+#include <algorithm>
+#include <string>
+
+#include "Canvas.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+
+namespace vcl {
+namespace {
+
+TRect Inflate(const TRect& r, int by) { return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by}; }
+
+}  // namespace
+
+void TLabel::Paint(TCanvas& canvas) const {
+    // No colour of its own: it shows its parent's behind the text.
+    const TControl* parent = Parent();
+    canvas.FillRect({0, 0, Width(), Height()}, parent ? parent->Color() : clBtnFace);
+    const int underline = showAccelChar_ ? AccelIndex(Caption()) : -1;
+    canvas.TextOut(0, 0, DisplayText(), Font(), Font().Color, underline);
+}
+
+void TButton::Paint(TCanvas& canvas, const TPaintState& state) const {
+    const int w = Width(), h = Height();
+    canvas.FillRect({0, 0, w, h}, Color());
+    // The button Enter would press has the heavy frame, and its bevel
+    // moves one pixel in.
+    TRect bevel{0, 0, w, h};
+    if (Active()) {
+        canvas.FrameRect(bevel, clBlack);
+        bevel = Inflate(bevel, -1);
+    }
+    if (state.Pressed) {
+        canvas.FrameRect(bevel, clBtnShadow);
+    } else {
+        Frame3D(canvas, bevel, clBtnHighlight, cl3DDkShadow);
+        Frame3D(canvas, Inflate(bevel, -1), cl3DLight, clBtnShadow);
+    }
+    // The caption, centred, one pixel down and right while pressed, kept
+    // off the bevel.
+    const std::string text = StripAccelChars(Caption());
+    const TextExtent e = canvas.MeasureText(Font(), text);
+    const int shift = state.Pressed ? 1 : 0;
+    const TRect inside = Inflate(bevel, -2);
+    canvas.PushClip({inside.Left, inside.Top, std::max(inside.Left, inside.Right),
+                     std::max(inside.Top, inside.Bottom)});
+    canvas.TextOut((w - e.Width) / 2 + shift, (h - e.Height) / 2 + shift, text, Font(), Font().Color,
+                   AccelIndex(Caption()));
+    canvas.PopClip();
+    if (Focused() && state.WindowActive) canvas.FocusRect({4, 4, w - 4, h - 4}, clBlack);
+}
+
+void TPanel::Paint(TCanvas& canvas) const {
+    const TRect all{0, 0, Width(), Height()};
+    canvas.FillRect(all, Color());
+    for (const TBevelRing& r : BevelRings())
+        Frame3D(canvas, Inflate(all, -r.Inset), r.Raised ? clBtnHighlight : clBtnShadow,
+                r.Raised ? clBtnShadow : clBtnHighlight);
+}
+
+void TImage::Paint(TCanvas& canvas) const {
+    const auto& picture = Picture();
+    const TRect r = PictureRect();
+    if (picture && r.Width() > 0 && r.Height() > 0) canvas.DrawPicture(*picture, r);
+}
+
+}  // namespace vcl
