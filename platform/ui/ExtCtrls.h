@@ -10,6 +10,8 @@
 
 namespace vcl {
 
+class TCanvas;
+
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
 
 // One pixel-wide ring of a bevel, `Inset` pixels inside the control's edge:
@@ -37,6 +39,9 @@ public:
     // The rings to draw, outermost first: the outer bevel's, then the
     // inner one's, each BevelWidth rings deep.
     std::vector<TBevelRing> BevelRings() const;
+    // Its look without the controls inside, for a backend that draws it
+    // (Look.cpp).
+    void Paint(TCanvas& canvas) const;
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }
     std::string AccessibleName() const override { return StripAccelChars(Caption()); }
@@ -72,6 +77,7 @@ public:
     // empty without a picture. Drawn scaled when its size differs from the
     // picture's.
     TRect PictureRect() const;
+    void Paint(TCanvas& canvas) const;
 
     // It has no caption: it is named as the program's banner, on every
     // backend.

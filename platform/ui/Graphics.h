@@ -17,8 +17,32 @@ inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
 inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);
 inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010);
 inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014);
+inline constexpr TColor cl3DDkShadow = static_cast<TColor>(0xFF000015);
+inline constexpr TColor cl3DLight = static_cast<TColor>(0xFF000016);
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
+
+// The classic scheme as 0xRRGGBB: the system colours where a backend draws
+// the controls itself (on Win32 the system has its own).
+inline constexpr unsigned kFace = 0xD4D0C8, kLight = 0xD4D0C8, kHighlight = 0xFFFFFF, kShadow = 0x808080,
+                          kDarkShadow = 0x404040, kText = 0x000000;
+
+// A colour as 0xRRGGBB: a system colour's entry in the classic scheme, a
+// plain colour's own value.
+constexpr unsigned ClassicRgb(TColor c) {
+    switch (c) {
+    case clBtnFace: return kFace;
+    case clWindowText: return kText;
+    case clBtnShadow: return kShadow;
+    case clBtnHighlight: return kHighlight;
+    case cl3DDkShadow: return kDarkShadow;
+    case cl3DLight: return kLight;
+    default: {
+        const unsigned v = static_cast<unsigned>(c) & 0xFFFFFF;  // 0xBBGGRR
+        return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+    }
+    }
+}
 
 inline constexpr int DEFAULT_CHARSET = 1;
 

@@ -5,6 +5,8 @@
 
 namespace vcl {
 
+class TCanvas;
+
 // A line of text that takes no focus. With AutoSize on it takes the size of
 // its caption.
 class TLabel : public TControl {
@@ -18,6 +20,8 @@ public:
     void SetShowAccelChar(bool v);
     // The text as shown: without "&" marks when ShowAccelChar is on.
     std::string DisplayText() const;
+    // Its look, for a backend that draws it (Look.cpp).
+    void Paint(TCanvas& canvas) const;
 
     void Loaded() override { AdjustBounds(); }
     void TextChanged() override;
@@ -58,6 +62,8 @@ public:
     // Held down by the mouse or by Space: drawn pushed in.
     bool Pressed() const { return pressed_; }
     void SetPressed(bool v);
+    // Its look, for a backend that draws it (Look.cpp).
+    void Paint(TCanvas& canvas) const;
 
     void Click() override;
     char Accelerator() const override { return AccelChar(Caption()); }

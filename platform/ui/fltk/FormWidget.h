@@ -19,9 +19,6 @@ public:
     void Place(int x, int y, int w, int h);
     void ControlsMoved();
     TForm& Form() { return form_; }
-    // Whether the window has the keyboard focus: the focused button shows
-    // its focus rectangle only then.
-    bool Active() const { return form_.WindowActive(); }
     // Marks the window as shown once its X window has been mapped for it.
     void MakeVisible() { set_visible(); }
 

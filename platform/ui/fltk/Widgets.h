@@ -1,16 +1,13 @@
-// The FLTK widgets that draw the class library's controls. They read what
-// they show from their control; none takes the focus, which belongs to the
-// core.
+// The FLTK widgets of the class library's controls. Each paints its control
+// through the core's look on an FltkCanvas; none takes the focus, which
+// belongs to the core.
 #pragma once
 
 #include <FL/Fl_Group.H>
-#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Widget.H>
 
-#include <memory>
-#include <vector>
-
 #include "ExtCtrls.h"
+#include "FltkCanvas.h"
 #include "StdCtrls.h"
 
 namespace vcl::fltk {
@@ -51,12 +48,8 @@ public:
     int handle(int) override { return 0; }
 
 private:
-    // FLTK draws RGB bytes: converted once per picture.
-    void Convert(const TBitmap& bmp);
     TImage& image_;
-    std::vector<unsigned char> data_;
-    std::unique_ptr<Fl_RGB_Image> rgb_;
-    const TBitmap* source_ = nullptr;
+    RgbPicture picture_;
 };
 
 }  // namespace vcl::fltk
