@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "Atoms.h"
 #include "Bridge.h"
 #include "FormPeer.h"
 #include "FormWidget.h"
 #include "Forms.h"
+#include "x11/Atoms.h"
 
 namespace vcl::fltk {
 namespace {
@@ -48,7 +48,7 @@ public:
         int format;
         unsigned long n, after;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(fl_display, fl_xid(w), AtomOf(XAtom::NetFrameExtents), 0, 4, False, XA_CARDINAL, &type,
+        if (XGetWindowProperty(fl_display, fl_xid(w), x11::AtomOf(x11::XAtom::NetFrameExtents), 0, 4, False, XA_CARDINAL, &type,
                                &format, &n, &after, &data) == Success && data && n == 4 && format == 32)
             std::memcpy(f, data, sizeof f);
         if (data) XFree(data);

@@ -11,7 +11,7 @@
 #include "Peers.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
-#include "StartupNotify.h"
+#include "x11/StartupNotify.h"
 
 namespace vcl::fltk {
 namespace {
@@ -66,7 +66,7 @@ void FormWidget::draw() {
     fl_rectf(0, 0, w(), h());
     draw_children();
     // The program's first window on screen ends the launcher's feedback.
-    Startup().Complete(fl_display);
+    x11::Startup().Complete(fl_display);
     AccessibilityPainted();
 }
 
