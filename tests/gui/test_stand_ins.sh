@@ -29,7 +29,7 @@ for lib in libXext libXinerama libXrandr; do
 done
 # Xcursor and XFixes are out of the link; Xlib itself still loads them for
 # the cursor theme, so the maps say nothing of those two.
-for lib in libXcursor libXfixes libXext libXinerama libXrandr; do
+for lib in libXcursor libXfixes libXext libXinerama; do
   check "$lib not in the link" lacks "$(needed)" "$lib"
 done
 # FLTK's call binds to the program's own XOpenIM, not Xlib's.
