@@ -2,8 +2,8 @@
 // needs: entry points that FLTK (linked statically, with every X library it
 // was built against) or the run time would otherwise take from a library.
 // Each saves a library to load and relocate, or work done before the first
-// painting. Nothing calls these directly; they are linked as objects so
-// that the linker takes them before it looks in the libraries.
+// painting. They are linked as objects, so the linker binds every caller,
+// FLTK's archive and the shared libraries alike, to these first.
 //
 // What each keeps out of the running program (tests/gui/test_stand_ins.sh
 // checks every one):
@@ -13,7 +13,7 @@
 //                    cursor theme when the first cursor is made)
 //   Xdbe             libXext (FLTK then double-buffers in a pixmap)
 //   Xinerama         libXinerama, and libXext with it
-//   dlopen           libXrandr, which FLTK loads itself
+//   dlopen           libXrandr, which FLTK loads itself, and libXext with it
 //   XOpenIM          Xlib's input method
 //   terminate        the C++ demangler
 #include <X11/Xlib.h>
