@@ -11,11 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "Atoms.h"
 #include "Bridge.h"
 #include "FormPeer.h"
 #include "FormWidget.h"
 #include "Forms.h"
+#include "x11/Atoms.h"
+#include "x11/WindowManager.h"
 
 namespace vcl::fltk {
 namespace {
@@ -39,17 +40,9 @@ public:
         FormWidget* w = Window(form);
         if (!w || !w->shown()) return {};
         // Where the window manager has the frame now.
-        long f[4] = {0, 0, 0, 0};  // left, right, top, bottom
-        Atom type;
-        int format;
-        unsigned long n, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(fl_display, fl_xid(w), AtomOf(XAtom::NetFrameExtents), 0, 4, False, XA_CARDINAL, &type,
-                               &format, &n, &after, &data) == Success && data && n == 4 && format == 32)
-            std::memcpy(f, data, sizeof f);
-        if (data) XFree(data);
-        return {w->x() - static_cast<int>(f[0]), w->y() - static_cast<int>(f[2]),
-                w->w() + static_cast<int>(f[0] + f[1]), w->h() + static_cast<int>(f[2] + f[3])};
+        x11::Frame f;
+        x11::ReadFrameExtents(fl_display, fl_xid(w), f);
+        return {w->x() - f.left, w->y() - f.top, w->w() + f.left + f.right, w->h() + f.top + f.bottom};
     }
     bool RootHasAccessibilityBus() override {
         const Atom atom = XInternAtom(fl_display, "AT_SPI_BUS", True);

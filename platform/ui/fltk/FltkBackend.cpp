@@ -14,7 +14,6 @@
 #include <cstdlib>
 
 #include "A11yHook.h"
-#include "Atoms.h"
 #include "Dialogs.h"
 #include "FontFallback.h"
 #include "ExtCtrls.h"
@@ -23,7 +22,8 @@
 #include "Forms.h"
 #include "Peers.h"
 #include "Resources.h"
-#include "StartupNotify.h"
+#include "x11/Atoms.h"
+#include "x11/StartupNotify.h"
 
 namespace vcl {
 namespace fltk {
@@ -35,6 +35,16 @@ std::string& DisplayName() {
 }
 
 void IgnoreWarning(const char*, ...) {}
+
+// What FLTK 1.3's fl_open_display interns one atom at a time, beyond the
+// backend's own (x11/Atoms.h): interned with those beforehand, they cost it
+// no round trip each (about 40 fewer before the first painting).
+const char* const kFltkAtoms[] = {
+    "TARGETS", "CLIPBOARD", "TIMESTAMP", "PRIMARY_TIMESTAMP", "CLIPBOARD_TIMESTAMP", "XdndAware",
+    "XdndSelection", "XdndEnter", "XdndTypeList", "XdndPosition", "XdndLeave", "XdndDrop", "XdndStatus",
+    "XdndActionCopy", "XdndFinished", "text/uri-list", "text/plain;charset=UTF-8", "text/plain;charset=utf-8",
+    "text/plain", "TEXT", "COMPOUND_TEXT", "image/bmp", "image/png", "INCR", "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_FULLSCREEN_MONITORS", "_NET_WORKAREA"};
 
 // The server went away: nothing can be shown or freed any more, so end at
 // once with a clear word instead of Xlib's.
@@ -73,18 +83,18 @@ void FltkBackend::Open() {
                                               : std::string("cannot open display: DISPLAY is not set");
         throw Exception(std::string(program_invocation_short_name) + ": " + why);
     }
-    Startup().TakeFromEnvironment();
+    x11::Startup().TakeFromEnvironment();
     // Text nobody can read is no use: better to say so at once, before any
     // window, than to show boxes or symbols.
     for (bool bold : {false, true})
-        if (!AnyUsableFont(bold)) {
+        if (!fonts::AnyUsableFont(bold)) {
             XCloseDisplay(d);
             std::fprintf(stderr, "%s: no usable font: %s\n", program_invocation_short_name,
-                         NoFontReason(bold).c_str());
+                         fonts::NoFontReason(bold).c_str());
             std::exit(1);
         }
-    InternAtoms(d);
-    // FLTK warns that it has no input method (see NoInputMethod.cpp).
+    x11::InternAtoms(d, kFltkAtoms);
+    // FLTK warns that it has no input method (see x11/LibraryStandIns.cpp).
     auto warning = Fl::warning;
     Fl::warning = IgnoreWarning;
     fl_open_display(d);

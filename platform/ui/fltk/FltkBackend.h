@@ -11,14 +11,10 @@
 //   Widgets       the widgets that draw labels, buttons, panels, pictures
 //   Drawing       colours, bevels, text with its accelerator underlined
 //   Fonts         font families and faces
-//   WindowManager hints, names, frame extents, activation
-//   Atoms         the X atoms, interned at once
-//   Icon          the application icon, at every size the program has
-//   NoInputMethod why the program opens no input method
-//   X11Lean       what FLTK was built with and the program leaves out
-//   StartupNotify the launcher's start-up feedback
-//   Monitors      which monitor a centred window goes on
-//   FontFallback  which installed family can show the text
+// and, without FLTK: in ../x11/ the window manager's side (hints, names,
+// frame extents, activation), the atoms, the icon, the monitors, start-up
+// feedback and the library stand-ins; in platform/fonts/ which installed
+// family can show the text.
 #pragma once
 
 #include <X11/Xlib.h>

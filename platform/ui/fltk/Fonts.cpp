@@ -21,7 +21,7 @@ std::string ResolveFamily(const std::string& requested, bool bold) {
     static std::map<std::pair<std::string, bool>, std::string> cache;
     const auto key = std::make_pair(requested, bold);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    return cache[key] = UsableFamily(requested, bold).value_or("sans");
+    return cache[key] = fonts::UsableFamily(requested, bold).value_or("sans");
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "Atoms.h"
 #include "Forms.h"
 #include "FormWidget.h"
-#include "Monitors.h"
-#include "StartupNotify.h"
-#include "WindowManager.h"
+#include "x11/Atoms.h"
+#include "x11/Monitors.h"
+#include "x11/StartupNotify.h"
+#include "x11/WindowManager.h"
 
 namespace vcl::fltk {
 namespace {
@@ -46,7 +46,7 @@ std::set<unsigned long>& GoneWindows() {
 // gave stands in for the next window's until that one's is known.
 enum class FrameAnswers { unknown, yes, no };
 FrameAnswers frameAnswers = FrameAnswers::unknown;
-Frame lastFrame;
+x11::Frame lastFrame;
 
 }  // namespace
 
@@ -71,7 +71,7 @@ Fl_Group& FormPeer::Group() { return *window_; }
 void FormPeer::CaptionChanged() {
     caption_ = form_.Caption();
     window_->label(caption_.c_str());
-    if (window_->shown()) SetNames(fl_xid(window_), caption_);
+    if (window_->shown()) x11::SetNames(fl_display, fl_xid(window_), caption_);
 }
 
 void FormPeer::SetModalFor(TForm* owner) {
@@ -83,7 +83,7 @@ void FormPeer::SetModalFor(TForm* owner) {
 
 void FormPeer::ActivateTopModal() {
     auto& stack = ModalStack();
-    if (const ::Window xid = stack.empty() ? 0 : ShownXid(stack.back())) ActivateWindow(xid);
+    if (const ::Window xid = stack.empty() ? 0 : ShownXid(stack.back())) x11::ActivateWindow(fl_display, xid);
 }
 
 void FormPeer::StateChanged() {
@@ -101,18 +101,18 @@ void FormPeer::Hide() {
     Forget(this);
     window_->hide();
     // With no window manager to do it, the focus goes back to the owner.
-    if (modalFor_ && modalFor_->FormPeerPtr() && !WindowManagerRunning())
+    if (modalFor_ && modalFor_->FormPeerPtr() && !x11::WindowManagerRunning(fl_display))
         if (const ::Window xid = ShownXid(static_cast<FormPeer*>(modalFor_->FormPeerPtr())))
             XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
 }
 
 void FormPeer::SetHints(::Window xid) {
-    SetFrameHints(xid, form_);
+    x11::SetFrameHints(fl_display, xid, form_);
     const ::Window transientFor =
         modalFor_ ? ShownXid(static_cast<FormPeer*>(modalFor_->FormPeerPtr())) : 0;
-    SetWindowRole(xid, form_.IsDialog(), transientFor);
-    SetClientHints(xid, ShownXid(owner_));
-    SetNames(xid, form_.Caption());
+    x11::SetWindowRole(fl_display, xid, form_.IsDialog(), transientFor);
+    x11::SetClientHints(fl_display, xid, ShownXid(owner_));
+    x11::SetNames(fl_display, xid, form_.Caption());
 }
 
 void FormPeer::Realize() {
@@ -136,16 +136,16 @@ void FormPeer::Realize() {
                                        fl_visual->depth, InputOutput, fl_visual->visual,
                                        CWColormap | CWBorderPixel | CWBitGravity | CWEventMask, &attr);
     SetHints(xid);
-    SetSizeHints(xid, 0, 0, cw, ch, sizeable);
-    const bool wm = WindowManagerRunning();
-    Frame f;
+    x11::SetSizeHints(d, xid, 0, 0, cw, ch, sizeable);
+    const bool wm = x11::WindowManagerRunning(d);
+    x11::Frame f;
     bool known = true;
     if (wm) {
         // A manager that answers for a window it has not mapped does so in
         // milliseconds; one that does not (fluxbox) answers once it has
         // mapped the window, and is not waited for again.
         const int wait = frameAnswers == FrameAnswers::no ? 0 : frameAnswers == FrameAnswers::yes ? 250 : 100;
-        known = RequestFrameExtents(xid, wait, f);
+        known = x11::RequestFrameExtents(d, xid, wait, f);
         if (frameAnswers == FrameAnswers::unknown) frameAnswers = known ? FrameAnswers::yes : FrameAnswers::no;
         if (!known) f = lastFrame;
     }
@@ -154,18 +154,18 @@ void FormPeer::Realize() {
     // still frame the window: its word on the frame is taken when it comes.
     frameUnknown_ = !known || !wm;
     reparented_ = false;
-    area_ = form_.Position() == poScreenCenter ? PlacementArea(d, fl_screen) : screen;
+    area_ = form_.Position() == poScreenCenter ? x11::PlacementArea(d, fl_screen) : screen;
     Fl_X::set_xid(window_, xid);
     Place(f);
     window_->MakeVisible();
     window_->redraw();
-    Startup().Tag(d, xid);
+    x11::Startup().Tag(d, xid);
     Shown().push_back(this);
     XMapWindow(d, xid);
     XFlush(d);
 }
 
-void FormPeer::Place(const Frame& f) {
+void FormPeer::Place(const x11::Frame& f) {
     const ::Window xid = fl_xid(window_);
     const bool sizeable = form_.WindowFrame().Resizable;
     form_.SetFrame(f.left, f.top, f.right, f.bottom);
@@ -174,7 +174,7 @@ void FormPeer::Place(const Frame& f) {
     const TPoint outer = form_.PlaceIn(area_, outerW, outerH);
     const int x = outer.X + f.left, y = outer.Y + f.top;
     XMoveResizeWindow(fl_display, xid, x, y, static_cast<unsigned>(cw), static_cast<unsigned>(ch));
-    SetSizeHints(xid, x, y, cw, ch, sizeable);
+    x11::SetSizeHints(fl_display, xid, x, y, cw, ch, sizeable);
     form_.WindowBoundsChanged(outer.X, outer.Y, outerW, outerH);
     window_->Place(x, y, cw, ch);
 }
@@ -191,13 +191,13 @@ void FormPeer::Mapped() {
     // No window manager gives a new window the focus: take it, as the user
     // opened this window to use it; only once it is viewable, and not where
     // a manager (one that knows no EWMH, say) framed it.
-    if (!reparented_ && !WindowManagerRunning())
+    if (!reparented_ && !x11::WindowManagerRunning(fl_display))
         XSetInputFocus(fl_display, fl_xid(window_), RevertToParent, CurrentTime);
 }
 
 void FormPeer::FrameExtentsChanged() {
-    Frame f;
-    if (!frameUnknown_ || !ReadFrameExtents(fl_xid(window_), f)) return;
+    x11::Frame f;
+    if (!frameUnknown_ || !x11::ReadFrameExtents(fl_display, fl_xid(window_), f)) return;
     frameUnknown_ = false;
     lastFrame = f;
     Place(f);
@@ -228,7 +228,7 @@ int FormPeer::SystemEvent(void* event, void*) {
             if (FormPeer* p = Of(e.xmap.window)) p->Mapped();
         break;
     case PropertyNotify:
-        if (e.xproperty.atom == AtomOf(XAtom::NetFrameExtents))
+        if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetFrameExtents))
             if (FormPeer* p = Of(e.xproperty.window)) p->FrameExtentsChanged();
         break;
     case DestroyNotify:

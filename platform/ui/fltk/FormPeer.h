@@ -10,7 +10,7 @@
 #include "Backend.h"
 #include "Graphics.h"
 #include "Peers.h"
-#include "WindowManager.h"
+#include "x11/WindowManager.h"
 
 namespace vcl::fltk {
 
@@ -46,7 +46,7 @@ private:
     static FormPeer* Of(::Window xid);
     // Places the window for a frame `f`: its outer rectangle by the form's
     // rule in the area it is shown on.
-    void Place(const Frame& f);
+    void Place(const x11::Frame& f);
     void Mapped();
     void FrameExtentsChanged();
     void Destroyed();

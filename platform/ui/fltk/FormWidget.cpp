@@ -8,7 +8,7 @@
 #include "Drawing.h"
 #include "FormPeer.h"
 #include "Peers.h"
-#include "StartupNotify.h"
+#include "x11/StartupNotify.h"
 
 namespace vcl::fltk {
 namespace {
@@ -57,7 +57,7 @@ void FormWidget::draw() {
     fl_rectf(0, 0, w(), h());
     draw_children();
     // The program's first window on screen ends the launcher's feedback.
-    Startup().Complete(fl_display);
+    x11::Startup().Complete(fl_display);
     form_.Painted();
 }
 

@@ -8,7 +8,7 @@
 
 #include "Atoms.h"
 
-namespace vcl::fltk {
+namespace vcl::x11 {
 
 StartupNotification& Startup() {
     static StartupNotification s;
@@ -59,4 +59,4 @@ void StartupNotification::Complete(Display* d) {
     XFlush(d);
 }
 
-}  // namespace vcl::fltk
+}  // namespace vcl::x11

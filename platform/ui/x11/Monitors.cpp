@@ -1,13 +1,11 @@
 #include "Monitors.h"
 
 #include <X11/Xlibint.h>
-#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/panoramiXproto.h>
 
-#include <cstdlib>
 #include <vector>
 
-namespace vcl::fltk {
+namespace vcl::x11 {
 
 // Asked for in the protocol itself: libXinerama would bring libXext along,
 // for two requests.
@@ -55,24 +53,5 @@ TRect PlacementArea(Display* d, int screen) {
     return monitors.front();
 }
 
-}  // namespace vcl::fltk
+}  // namespace vcl::x11
 
-// FLTK asks for the monitors through libXinerama; these take its place, so
-// that neither it nor libXext is loaded.
-extern "C" Bool XineramaIsActive(Display* d) { return !vcl::fltk::Monitors(d).empty(); }
-
-extern "C" XineramaScreenInfo* XineramaQueryScreens(Display* d, int* number) {
-    const auto monitors = vcl::fltk::Monitors(d);
-    *number = static_cast<int>(monitors.size());
-    if (monitors.empty()) return nullptr;
-    // The caller frees it with XFree.
-    auto* info = static_cast<XineramaScreenInfo*>(std::calloc(monitors.size(), sizeof(XineramaScreenInfo)));
-    if (!info) {
-        *number = 0;
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < monitors.size(); ++i)
-        info[i] = {static_cast<int>(i), static_cast<short>(monitors[i].Left), static_cast<short>(monitors[i].Top),
-                   static_cast<short>(monitors[i].Width()), static_cast<short>(monitors[i].Height())};
-    return info;
-}

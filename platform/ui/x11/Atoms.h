@@ -4,7 +4,9 @@
 
 #include <X11/Xlib.h>
 
-namespace vcl::fltk {
+#include <span>
+
+namespace vcl::x11 {
 
 #define YT_X_ATOMS(X)                                            \
     X(WmProtocols, "WM_PROTOCOLS")                               \
@@ -35,13 +37,13 @@ enum class XAtom {
 #undef YT_ATOM_ENUM
 };
 
-// Interns the backend's atoms and every one that FLTK's fl_open_display
-// asks for, in one round trip. Call before fl_open_display: Xlib keeps
-// interned atoms per display, so FLTK's one-at-a-time calls then cost no
-// round trip each (about 40 fewer before the first painting).
-void InternAtoms(Display* d);
+// Interns the backend's atoms, and `alsoNeeded` with them, in one round
+// trip. Xlib keeps interned atoms per display, so a toolkit that later
+// interns its own one at a time (pass them as `alsoNeeded`) then costs no
+// round trip each.
+void InternAtoms(Display* d, std::span<const char* const> alsoNeeded = {});
 
-// The atom on the display FLTK opened.
+// The atom on the display given to InternAtoms, which comes first.
 ::Atom AtomOf(XAtom name);
 
-}  // namespace vcl::fltk
+}  // namespace vcl::x11

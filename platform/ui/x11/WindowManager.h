@@ -10,33 +10,33 @@ namespace vcl {
 class TForm;
 }
 
-namespace vcl::fltk {
+namespace vcl::x11 {
 
 // Whether a window manager that follows the EWMH runs on the screen.
-bool WindowManagerRunning();
+bool WindowManagerRunning(Display* d);
 
 struct Frame {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 // Asks the window manager for the frame it will put around the unmapped
 // window, and waits up to `waitMs` for the answer. Whether it came.
-bool RequestFrameExtents(::Window xid, int waitMs, Frame& f);
+bool RequestFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f);
 // The frame the window manager says the window has, if it said.
-bool ReadFrameExtents(::Window xid, Frame& f);
+bool ReadFrameExtents(Display* d, ::Window xid, Frame& f);
 
 // The title, as EWMH (UTF-8) and ICCCM names of the window and its icon.
-void SetNames(::Window xid, const std::string& title);
+void SetNames(Display* d, ::Window xid, const std::string& title);
 // Place and size as the program's, fixed unless `sizeable`.
-void SetSizeHints(::Window xid, int x, int y, int w, int h, bool sizeable);
+void SetSizeHints(Display* d, ::Window xid, int x, int y, int w, int h, bool sizeable);
 // Which functions and decorations the frame offers, from the form's border
 // style and icons.
-void SetFrameHints(::Window xid, const TForm& form);
+void SetFrameHints(Display* d, ::Window xid, const TForm& form);
 // Dialog or normal window, modal for `transientFor` when that is set.
-void SetWindowRole(::Window xid, bool dialog, ::Window transientFor);
+void SetWindowRole(Display* d, ::Window xid, bool dialog, ::Window transientFor);
 // Icon, group (led by `leader`, or the window itself), class, protocols,
 // process and machine.
-void SetClientHints(::Window xid, ::Window leader);
+void SetClientHints(Display* d, ::Window xid, ::Window leader);
 // Asks the window manager to activate the window, and raises it.
-void ActivateWindow(::Window xid);
+void ActivateWindow(Display* d, ::Window xid);
 
-}  // namespace vcl::fltk
+}  // namespace vcl::x11

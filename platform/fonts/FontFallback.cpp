@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-namespace vcl::fltk {
+namespace fonts {
 namespace {
 
 // What the program shows is printable ASCII; but a symbol font with an
@@ -139,4 +139,4 @@ std::string NoFontReason(bool bold) {
     return s + " and the \"sans-serif\" fonts)";
 }
 
-}  // namespace vcl::fltk
+}  // namespace fonts

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace vcl::fltk {
+namespace fonts {
 
 // The family to draw `requested` in, or nothing when no font here covers
 // Latin letters, digits and punctuation (and, for bold text, has a bold face
@@ -17,4 +17,4 @@ std::optional<std::string> UsableFamily(const std::string& requested, bool bold)
 bool AnyUsableFont(bool bold);
 std::string NoFontReason(bool bold);
 
-}  // namespace vcl::fltk
+}  // namespace fonts

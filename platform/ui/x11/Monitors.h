@@ -7,7 +7,7 @@
 
 #include "Graphics.h"
 
-namespace vcl::fltk {
+namespace vcl::x11 {
 
 // The Xinerama monitors; none where the server has no Xinerama.
 std::vector<TRect> Monitors(Display* d);
@@ -17,4 +17,4 @@ std::vector<TRect> Monitors(Display* d);
 // where there is only one monitor.
 TRect PlacementArea(Display* d, int screen);
 
-}  // namespace vcl::fltk
+}  // namespace vcl::x11

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vcl::fltk {
+namespace vcl::x11 {
 
 class StartupNotification {
 public:
@@ -28,4 +28,4 @@ private:
 // The one of the process.
 StartupNotification& Startup();
 
-}  // namespace vcl::fltk
+}  // namespace vcl::x11

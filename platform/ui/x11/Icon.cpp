@@ -14,7 +14,7 @@
 #include "Image.h"
 #include "Resources.h"
 
-namespace vcl::fltk {
+namespace vcl::x11 {
 namespace {
 
 // The application icon, decoded once; null when the program has none or
@@ -133,4 +133,4 @@ void SetIconHints(Display* d, Window, XWMHints* hints) {
     hints->icon_mask = mask;
 }
 
-}  // namespace vcl::fltk
+}  // namespace vcl::x11
