@@ -10,6 +10,8 @@
 
 namespace vcl {
 
+class TControl;
+
 // A control's surface while it paints. Coordinates are the control's own
 // (0, 0 its top-left corner) and nothing lands outside the control. System
 // colours are resolved by the canvas, from the scheme its backend draws in.
@@ -47,5 +49,12 @@ public:
 // A one-pixel bevel ring on the edge of `r`: `topLeft` along the top and
 // left, `bottomRight` along the bottom and right, which take the corners.
 void Frame3D(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight);
+// `r` grown by `by` pixels on every side (shrunk for a negative `by`).
+TRect Inflate(const TRect& r, int by);
+// A control's caption at x, y in its font, with the letter at `underline`
+// underlined; embossed grey while the control is disabled on its form (a
+// form disabled while another is modal keeps its controls' look, as
+// windows do).
+void DrawCaption(TCanvas& canvas, const TControl& control, int x, int y, const std::string& text, int underline);
 
 }  // namespace vcl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Canvas.h"
 #include "Forms.h"
 
 namespace vcl {
@@ -101,6 +102,22 @@ const PropertyTable& TImage::Properties() {
         return t;
     }();
     return table;
+}
+
+// ---------------------------------------------------------------- looks
+
+void TPanel::Paint(TCanvas& canvas) const {
+    const TRect all{0, 0, Width(), Height()};
+    canvas.FillRect(all, Color());
+    for (const TBevelRing& r : BevelRings())
+        Frame3D(canvas, Inflate(all, -r.Inset), r.Raised ? clBtnHighlight : clBtnShadow,
+                r.Raised ? clBtnShadow : clBtnHighlight);
+}
+
+void TImage::Paint(TCanvas& canvas) const {
+    const auto& picture = Picture();
+    const TRect r = PictureRect();
+    if (picture && r.Width() > 0 && r.Height() > 0) canvas.DrawPicture(*picture, r);
 }
 
 }  // namespace vcl

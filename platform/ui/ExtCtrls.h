@@ -39,8 +39,7 @@ public:
     // The rings to draw, outermost first: the outer bevel's, then the
     // inner one's, each BevelWidth rings deep.
     std::vector<TBevelRing> BevelRings() const;
-    // Its look without the controls inside, for a backend that draws it
-    // (Look.cpp).
+    // Its look without the controls inside, for a backend that draws it.
     void Paint(TCanvas& canvas) const;
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Canvas.h"
 #include "Forms.h"
 
 namespace vcl {
@@ -128,6 +129,47 @@ const PropertyTable& TButton::Properties() {
         return t;
     }();
     return table;
+}
+
+// ---------------------------------------------------------------- looks
+
+void TLabel::Paint(TCanvas& canvas) const {
+    // Its colour is its parent's unless it was given its own.
+    canvas.FillRect({0, 0, Width(), Height()}, Color());
+    const int underline = showAccelChar_ ? AccelIndex(Caption()) : -1;
+    DrawCaption(canvas, *this, 0, 0, DisplayText(), underline);
+}
+
+void TButton::Paint(TCanvas& canvas) const {
+    const int w = Width(), h = Height();
+    canvas.FillRect({0, 0, w, h}, Color());
+    // The button Enter would press has the heavy frame, and its bevel
+    // moves one pixel in.
+    TRect bevel{0, 0, w, h};
+    if (Active()) {
+        canvas.FrameRect(bevel, clBlack);
+        bevel = Inflate(bevel, -1);
+    }
+    if (pressed_) {
+        canvas.FrameRect(bevel, clBtnShadow);
+    } else {
+        Frame3D(canvas, bevel, clBtnHighlight, cl3DDkShadow);
+        Frame3D(canvas, Inflate(bevel, -1), cl3DLight, clBtnShadow);
+    }
+    // The caption, centred, one pixel down and right while pressed, kept
+    // off the bevel.
+    const std::string text = StripAccelChars(Caption());
+    const TextExtent e = canvas.MeasureText(Font(), text);
+    const int shift = pressed_ ? 1 : 0;
+    const TRect inside = Inflate(bevel, -2);
+    canvas.PushClip({inside.Left, inside.Top, std::max(inside.Left, inside.Right),
+                     std::max(inside.Top, inside.Bottom)});
+    DrawCaption(canvas, *this, (w - e.Width) / 2 + shift, (h - e.Height) / 2 + shift, text,
+            AccelIndex(Caption()));
+    canvas.PopClip();
+    // The focus rectangle only while its window has the keyboard.
+    const TForm* form = ParentForm();
+    if (Focused() && form && form->WindowActive()) canvas.FocusRect({4, 4, w - 4, h - 4}, clBlack);
 }
 
 }  // namespace vcl

@@ -20,7 +20,7 @@ public:
     void SetShowAccelChar(bool v);
     // The text as shown: without "&" marks when ShowAccelChar is on.
     std::string DisplayText() const;
-    // Its look, for a backend that draws it (Look.cpp).
+    // Its look, for a backend that draws it.
     void Paint(TCanvas& canvas) const;
 
     void Loaded() override { AdjustBounds(); }
@@ -62,7 +62,7 @@ public:
     // Held down by the mouse or by Space: drawn pushed in.
     bool Pressed() const { return pressed_; }
     void SetPressed(bool v);
-    // Its look, for a backend that draws it (Look.cpp).
+    // Its look, for a backend that draws it.
     void Paint(TCanvas& canvas) const;
 
     void Click() override;
