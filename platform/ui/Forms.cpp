@@ -7,7 +7,6 @@
 
 #include "FormReader.h"
 #include "Published.h"
-#include "StdCtrls.h"
 
 namespace vcl {
 
@@ -414,73 +413,6 @@ const PropertyTable& TForm::Properties() {
         return t;
     }();
     return table;
-}
-
-// ------------------------------------------------ controls on their form
-
-int TControl::DesignPixelsPerInch() const {
-    const TForm* form = ParentForm();
-    return form ? form->PixelsPerInch() : 96;
-}
-
-unsigned TControl::AccessibleStates() const {
-    const TForm* form = ParentForm();
-    if (!form) return 0;
-    bool visible = true, enabled = true;
-    for (const TControl* p = this; p; p = p->Parent()) {
-        if (p != form && !p->Visible()) visible = false;
-        if (!p->Enabled()) enabled = false;
-    }
-    const bool shown = form->Visible();
-    unsigned s = 0;
-    if (visible) s |= asVisible;
-    if (visible && shown) s |= asShowing;
-    if (enabled) s |= asEnabled;
-    if (form->ActiveControl() == this && shown && form->WindowActive()) s |= asFocused;
-    return s;
-}
-
-std::optional<TRect> TControl::AccessibleCharacterRect(int offset) const {
-    const std::string text = AccessibleText();
-    const TForm* form = ParentForm();
-    if (!form || offset < 0 || offset >= static_cast<int>(text.size())) return std::nullopt;
-    auto width = [&](int n) {
-        return Platform().MeasureText(Font(), form->PixelsPerInch(),
-                                      std::string_view(text).substr(0, static_cast<std::size_t>(n))).Width;
-    };
-    const int x0 = width(offset), x1 = width(offset + 1);
-    return TRect{x0, 0, std::max(x0, x1), Height()};
-}
-
-bool TWinControl::AccessibleGrabFocus() {
-    const TForm* form = ParentForm();
-    if (!(AccessibleStates() & asFocusable) || !CanFocus() || !form->Visible()) return false;
-    SetFocus();
-    return true;
-}
-
-bool TControl::Focused() const {
-    TForm* form = ParentForm();
-    return form && form->ActiveControl() == this;
-}
-
-void TWinControl::SetFocus() {
-    if (TForm* form = ParentForm()) form->SetActiveControl(this);
-}
-
-bool TControl::TakesInput() const {
-    // Input queued behind the event that terminated the application is not
-    // acted on.
-    return !Application->Terminated() && EnabledWithParents();
-}
-
-void TControl::Click() {
-    if (!TakesInput()) return;
-    try {
-        if (OnClick) OnClick(this);
-    } catch (...) {
-        Application->HandleException();
-    }
 }
 
 }  // namespace vcl
