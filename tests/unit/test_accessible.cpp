@@ -11,9 +11,11 @@
 #include "Forms.h"
 #include "Published.h"
 #include "RecordingBackend.h"
+#include "TestForm.h"
 #include "StdCtrls.h"
 
 using namespace vcl;
+using vcl::testing::TFormTest;
 
 namespace {
 
@@ -25,31 +27,8 @@ struct TUndescribed : TWinControl {
 };
 static_assert(std::is_abstract_v<TUndescribed>);
 
-class TFormA11y : public TForm {
-public:
-    using TForm::TForm;
-    TLabel* Label1 = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
-    TPanel* Panel1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TImage* Image1 = nullptr;
-    int clicks = 0;
-    void Button1Click(TObject*) { ++clicks; }
 
-    static PublishedTable Table(std::string_view text) {
-        return Publish<TFormA11y>("TFormA11y", {"a11y.form", text})
-            .Field("Label1", &TFormA11y::Label1)
-            .Field("Button1", &TFormA11y::Button1)
-            .Field("Button2", &TFormA11y::Button2)
-            .Field("Panel1", &TFormA11y::Panel1)
-            .Field("Label2", &TFormA11y::Label2)
-            .Field("Image1", &TFormA11y::Image1)
-            .Method("Button1Click", &TFormA11y::Button1Click);
-    }
-};
-
-const char* const kForm = R"(object FormA11y: TFormA11y
+const char* const kForm = R"(object FormA11y: TFormTest
   ClientWidth = 300
   ClientHeight = 200
   Caption = 'Tally && Co'
@@ -105,9 +84,9 @@ const char* const kForm = R"(object FormA11y: TFormA11y
 end
 )";
 
-std::unique_ptr<TFormA11y> Load() {
-    auto form = std::make_unique<TFormA11y>(nullptr);
-    form->Load(TFormA11y::Table(kForm));
+std::unique_ptr<TFormTest> Load() {
+    auto form = std::make_unique<TFormTest>(nullptr);
+    form->Load(TFormTest::Table(kForm, "a11y.form"));
     return form;
 }
 
@@ -242,12 +221,12 @@ TEST(Accessible, ActionsAndFocusOnlyAsTheUserCould) {
     EXPECT_TRUE(f->Button1->AccessibleActionEnabled(0));
     EXPECT_FALSE(f->Button1->AccessibleActionEnabled(1));
     f->Button1->DoAccessibleAction(0);
-    EXPECT_EQ(f->clicks, 1);
+    EXPECT_EQ(f->clicks1, 1);
     f->SetEnabled(false);  // as behind a modal window
     EXPECT_FALSE(f->Button1->AccessibleActionEnabled(0));
     f->Button1->DoAccessibleAction(0);
     EXPECT_FALSE(f->Button2->AccessibleGrabFocus());
-    EXPECT_EQ(f->clicks, 1);
+    EXPECT_EQ(f->clicks1, 1);
     f->SetEnabled(true);
 
     EXPECT_TRUE(f->Button2->AccessibleGrabFocus());

@@ -15,42 +15,15 @@
 #include "Kinds.h"
 #include "Published.h"
 #include "RecordingBackend.h"
+#include "TestForm.h"
 #include "StdCtrls.h"
 
 using namespace vcl;
 using vcl::testing::Recorder;
+using vcl::testing::TFormTest;
 
 namespace {
 
-class TFormTest : public TForm {
-public:
-    using TForm::TForm;
-    TLabel* Label1 = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
-    TPanel* Panel1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TImage* Image1 = nullptr;
-    int clicks1 = 0, clicks2 = 0, created = 0;
-    void Button1Click(TObject*) { ++clicks1; }
-    void Button2Click(TObject*) { ++clicks2; }
-    void FormCreate(TObject*) { ++created; }
-    void Fail(TObject*) { throw rtl::EConvertError("Invalid argument to date encode"); }
-
-    static PublishedTable Table(std::string_view text) {
-        return Publish<TFormTest>("TFormTest", {"test.form", text})
-            .Field("Label1", &TFormTest::Label1)
-            .Field("Button1", &TFormTest::Button1)
-            .Field("Button2", &TFormTest::Button2)
-            .Field("Panel1", &TFormTest::Panel1)
-            .Field("Label2", &TFormTest::Label2)
-            .Field("Image1", &TFormTest::Image1)
-            .Method("Button1Click", &TFormTest::Button1Click)
-            .Method("Button2Click", &TFormTest::Button2Click)
-            .Method("FormCreate", &TFormTest::FormCreate)
-            .Method("Fail", &TFormTest::Fail);
-    }
-};
 
 const char* const kGood = R"(object FormTest: TFormTest
   Left = 10
