@@ -150,6 +150,38 @@ string(REPLACE ";" "." YT_TEXT_FILE_VERSION "${YT_FILE_VERSION}")
 string(REPLACE ";" "." YT_TEXT_PRODUCT_VERSION "${YT_PRODUCT_VERSION}")
 _yt_escape_rc(YT_RC_ICON_FILE "${YT_ICON_FILE}")
 _yt_escape_rc(YT_RC_ABOUT_PICTURE_FILE "${YT_ABOUT_PICTURE_FILE}")
+
+# The About picture for denser screens, drawn afresh at build time by the
+# same program as ABOUTPICTURE: ABOUTPICTURE_<d> at d percent. It runs on
+# the build machine: in a cross build it is compiled for the host.
+set(YT_ABOUT_PICTURE_DENSITIES 125 150 200 300)
+if(CMAKE_CROSSCOMPILING)
+  find_program(YT_HOST_CXX NAMES c++ g++ REQUIRED)
+  set(_yt_draw_banner ${_yt_out}/draw_banner-host)
+  add_custom_command(OUTPUT ${_yt_draw_banner}
+    COMMAND ${YT_HOST_CXX} -std=c++20 -O2 -o ${_yt_draw_banner} ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp
+    COMMENT "Building draw_banner for the host" VERBATIM)
+  set(_yt_draw_banner_depends ${_yt_draw_banner})
+else()
+  set(_yt_draw_banner $<TARGET_FILE:draw_banner>)
+  set(_yt_draw_banner_depends draw_banner)
+endif()
+set(YT_ABOUT_PICTURE_DENSITY_FILES "")
+set(YT_RC_ABOUT_PICTURE_DENSITIES "")
+foreach(d IN LISTS YT_ABOUT_PICTURE_DENSITIES)
+  math(EXPR _yt_whole "${d} / 100")
+  math(EXPR _yt_part "${d} % 100")
+  set(_yt_file ${_yt_out}/about-${d}.bmp)
+  add_custom_command(OUTPUT ${_yt_file}
+    COMMAND ${_yt_draw_banner} --scale ${_yt_whole}.${_yt_part} ${_yt_file}
+    DEPENDS ${_yt_draw_banner_depends}
+    COMMENT "Drawing the About picture at ${d} %" VERBATIM)
+  list(APPEND YT_ABOUT_PICTURE_DENSITY_FILES ${_yt_file})
+  _yt_escape_rc(_yt_rc_file "${_yt_file}")
+  string(APPEND YT_RC_ABOUT_PICTURE_DENSITIES "ABOUTPICTURE_${d} BITMAP \"${_yt_rc_file}\"\n")
+endforeach()
+add_custom_target(yt_about_pictures ALL DEPENDS ${YT_ABOUT_PICTURE_DENSITY_FILES})
 set(YT_RC_VALUES "")
 set(YT_TEXT_VALUES "")
 foreach(key IN LISTS YT_VERSION_KEYS)
@@ -237,7 +269,9 @@ function(yt_add_win32_resources target)
     message(FATAL_ERROR "yt_add_win32_resources: enable_language(RC) first")
   endif()
   target_sources(${target} PRIVATE ${YT_RC_FILE})
-  set_property(SOURCE ${YT_RC_FILE} APPEND PROPERTY OBJECT_DEPENDS ${YT_ICON_FILE} ${YT_ABOUT_PICTURE_FILE})
+  set_property(SOURCE ${YT_RC_FILE} APPEND PROPERTY OBJECT_DEPENDS ${YT_ICON_FILE} ${YT_ABOUT_PICTURE_FILE}
+               ${YT_ABOUT_PICTURE_DENSITY_FILES})
+  add_dependencies(${target} yt_about_pictures)
   yt_add_win32_manifest(${target})
 endfunction()
 
@@ -267,6 +301,10 @@ if(NOT WIN32)
   yt_embed(_yt_mainicon MAINICON ${YT_ICON_FILE})
   yt_embed(_yt_netwmicon NETWMICON ${YT_ICON_DIR}/netwmicon.bin)
   yt_embed(_yt_aboutpicture ABOUTPICTURE ${YT_ABOUT_PICTURE_FILE})
+  foreach(d IN LISTS YT_ABOUT_PICTURE_DENSITIES)
+    yt_embed(_yt_aboutpicture_${d} ABOUTPICTURE_${d} ${_yt_out}/about-${d}.bmp)
+    list(APPEND _yt_aboutpicture ${_yt_aboutpicture_${d}})
+  endforeach()
   yt_embed(_yt_versioninfo VERSIONINFO ${YT_VERSIONINFO_FILE})
   add_library(yt_app_resources OBJECT ${_yt_mainicon} ${_yt_netwmicon} ${_yt_aboutpicture} ${_yt_versioninfo})
   target_link_libraries(yt_app_resources PUBLIC yt_resources)

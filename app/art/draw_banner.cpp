@@ -1,6 +1,8 @@
-// draw_banner <out.bmp>: the About picture, ABOUTPICTURE. 306 x 142 pixels in
-// 24-bit colour: a tear-off calendar page at 24 beside the name, and below
-// them the year as a tally of days, one square each, the days gone filled in.
+// draw_banner [--scale S] <out.bmp>: the About picture, ABOUTPICTURE. 306 x 142
+// pixels in 24-bit colour: a tear-off calendar page at 24 beside the name, and
+// below them the year as a tally of days, one square each, the days gone
+// filled in. With --scale, the same picture drawn afresh at S times the size
+// (S x 306 by S x 142, rounded), for denser screens: ABOUTPICTURE_<100 S>.
 //
 // Everything is drawn from signed distances, so edges come out antialiased
 // without supersampling. The lettering is a monoline stroke font of our own:
@@ -13,12 +15,17 @@
 #include <fstream>
 #include <iostream>
 #include <numbers>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 306, kHeight = 142;
+// The design size; everything below is drawn in design pixels, which the
+// canvas maps to its own at its scale.
+constexpr int kDesignWidth = 306, kDesignHeight = 142;
+float gScale = 1;
+int kWidth = kDesignWidth, kHeight = kDesignHeight;  // the picture's own pixels
 
 struct Rgb {
     float r, g, b;
@@ -50,19 +57,23 @@ class Canvas {
 public:
     Canvas() : px_(kWidth * kHeight) {}
 
-    // Blends `colour` over the pixels where `coverage(x, y)` (pixel centres)
-    // is above 0, limited to the box [x0, x1) x [y0, y1).
+    // Blends `colour` over the pixels where `coverage(x, y)` (pixel centres,
+    // in design pixels) is above 0, limited to the box [x0, x1) x [y0, y1)
+    // of design pixels.
     template <class F>
     void Paint(int x0, int y0, int x1, int y1, Rgb colour, F coverage, float opacity = 1) {
-        for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
-                const float a = std::clamp(coverage(x + 0.5f, y + 0.5f), 0.f, 1.f) * opacity;
+        const int px0 = int(std::floor(x0 * gScale)), py0 = int(std::floor(y0 * gScale));
+        const int px1 = int(std::ceil(x1 * gScale)), py1 = int(std::ceil(y1 * gScale));
+        for (int y = std::max(py0, 0); y < std::min(py1, kHeight); ++y)
+            for (int x = std::max(px0, 0); x < std::min(px1, kWidth); ++x) {
+                const float a =
+                    std::clamp(coverage((x + 0.5f) / gScale, (y + 0.5f) / gScale), 0.f, 1.f) * opacity;
                 if (a <= 0) continue;
                 Rgb& p = px_[y * kWidth + x];
                 p = {p.r + (colour.r - p.r) * a, p.g + (colour.g - p.g) * a, p.b + (colour.b - p.b) * a};
             }
     }
-    void PaintAll(Rgb colour, auto coverage) { Paint(0, 0, kWidth, kHeight, colour, coverage); }
+    void PaintAll(Rgb colour, auto coverage) { Paint(0, 0, kDesignWidth, kDesignHeight, colour, coverage); }
 
     Rgb& At(int x, int y) { return px_[y * kWidth + x]; }
 
@@ -89,8 +100,9 @@ public:
         put16(24);
         put32(0);
         put32(pixels);
-        put32(3780);
-        put32(3780);
+        // Pixels per metre: 96 dpi times the scale.
+        put32(static_cast<std::uint32_t>(std::lround(3780 * gScale)));
+        put32(static_cast<std::uint32_t>(std::lround(3780 * gScale)));
         put32(0);
         put32(0);
         for (int y = kHeight - 1; y >= 0; --y) {
@@ -108,8 +120,10 @@ private:
     std::vector<Rgb> px_;
 };
 
-// Coverage of a pixel centre at signed distance d from an edge (inside < 0).
-float Cover(float d) { return std::clamp(0.5f - d, 0.f, 1.f); }
+// Coverage of a pixel centre at signed distance d (design pixels) from an
+// edge (inside < 0): the ramp is one pixel of the picture's own wide, so
+// edges stay as sharp at every scale.
+float Cover(float d) { return std::clamp(0.5f - d * gScale, 0.f, 1.f); }
 
 float RoundRectDistance(float x, float y, float x0, float y0, float x1, float y1, float r) {
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -307,17 +321,31 @@ void DrawBanner(Canvas& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: draw_banner <out.bmp>\n";
+    std::string_view out_path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--scale" && i + 1 < argc) {
+            gScale = std::strtof(argv[++i], nullptr);
+        } else if (out_path.empty() && !a.starts_with("--")) {
+            out_path = a;
+        } else {
+            out_path = {};
+            break;
+        }
+    }
+    if (out_path.empty() || !(gScale >= 1 && gScale <= 8)) {
+        std::cerr << "usage: draw_banner [--scale S] <out.bmp>   (S from 1 to 8)\n";
         return 2;
     }
+    kWidth = int(std::lround(kDesignWidth * gScale));
+    kHeight = int(std::lround(kDesignHeight * gScale));
     Canvas canvas;
     DrawBanner(canvas);
     const std::vector<unsigned char> bmp = canvas.Bmp();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::string(out_path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
     if (!out.flush()) {
-        std::cerr << "draw_banner: cannot write " << argv[1] << "\n";
+        std::cerr << "draw_banner: cannot write " << out_path << "\n";
         return 1;
     }
     return 0;

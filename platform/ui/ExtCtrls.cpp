@@ -42,23 +42,49 @@ const PropertyTable& TPanel::Properties() {
 
 TImage::TImage(TComponent* owner) : TControl(owner) {}
 
+std::pair<int, int> TImage::Scale() const {
+    const TForm* form = ParentForm();
+    if (!form || form->DesignTextHeight() <= 0 || form->TextHeight() <= 0) return {1, 1};
+    return {form->TextHeight(), form->DesignTextHeight()};
+}
+
 const std::shared_ptr<const TBitmap>& TImage::Picture() const {
+    const std::pair<int, int> scale = Scale();
+    if (scale == shownScale_) return shown_;
+    const auto [num, den] = scale;
+    std::shared_ptr<const TBitmap> source = picture_;
+    int density = 100;
     if (!pictureResource_.empty()) {
-        picture_ = LoadPicture(pictureResource_);
-        pictureResource_.clear();
+        // The least density at or above the scale, else the greatest there is.
+        for (int d : kPictureDensities) {
+            if (Platform().PictureResource(pictureResource_ + "_" + std::to_string(d)).empty()) continue;
+            if (density * den >= 100 * num) break;
+            density = d;
+        }
+        source = LoadPicture(density == 100 ? pictureResource_ : pictureResource_ + "_" + std::to_string(density));
     }
-    return picture_;
+    shownScale_ = scale;
+    shown_ = source;
+    if (source && source->Width > 0 && source->Height > 0) {
+        // Its own size, at design, times the scale.
+        const int w = MulDiv(MulDiv(source->Width, 100, density), num, den);
+        const int h = MulDiv(MulDiv(source->Height, 100, density), num, den);
+        if (w != source->Width || h != source->Height) shown_ = ResizePicture(*source, w, h);
+    }
+    return shown_;
 }
 
 void TImage::SetPicture(std::shared_ptr<const TBitmap> picture) {
     picture_ = std::move(picture);
     pictureResource_.clear();
+    shownScale_ = {0, 0};
     TextChanged();
 }
 
 void TImage::SetPictureResource(std::string name) {
     picture_ = nullptr;
     pictureResource_ = std::move(name);
+    shownScale_ = {0, 0};
     TextChanged();
 }
 

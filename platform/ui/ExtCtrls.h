@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
@@ -63,8 +64,11 @@ public:
     static constexpr const char* kClassName = "TImage";
     explicit TImage(TComponent* owner);
 
-    // A picture resource is decoded when first asked for (the About box's
-    // when it is first painted), not when the form is read.
+    // The picture as drawn: at its own size times the form's scale. A
+    // picture resource comes in the density nearest at or above that scale
+    // (NAME, NAME_125 ... NAME_300, as there are), reduced to the size where
+    // the scale falls between; it is decoded when first asked for (the
+    // About box's when it is first painted), not when the form is read.
     const std::shared_ptr<const TBitmap>& Picture() const;
     void SetPicture(std::shared_ptr<const TBitmap> picture);
     void SetPictureResource(std::string name);
@@ -91,8 +95,12 @@ protected:
     std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
-    mutable std::shared_ptr<const TBitmap> picture_;
-    mutable std::string pictureResource_;  // not decoded yet
+    // The form's scale as text heights: now / at design.
+    std::pair<int, int> Scale() const;
+    std::shared_ptr<const TBitmap> picture_;  // set as a bitmap
+    std::string pictureResource_;             // or named among the resources
+    mutable std::shared_ptr<const TBitmap> shown_;  // Picture(), for the scale below
+    mutable std::pair<int, int> shownScale_{0, 0};
     bool stretch_ = false;
     bool center_ = false;
 };

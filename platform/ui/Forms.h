@@ -34,8 +34,11 @@ public:
     void SetBorderIcons(unsigned v) { borderIcons_ = v; }
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int v) { pixelsPerInch_ = v; }
+    // The text's height at design, and on the screen the form is on now:
+    // their ratio is the form's scale.
     int TextHeight() const { return textHeight_; }
-    void SetTextHeight(int v) { textHeight_ = v; }
+    void SetTextHeight(int v) { textHeight_ = designTextHeight_ = v; }
+    int DesignTextHeight() const { return designTextHeight_; }
 
     // Width and Height are the outer bounds, frame and caption included.
     // A form may give its client area instead; the last one set holds.
@@ -158,6 +161,7 @@ private:
     unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     int pixelsPerInch_ = 96;
     int textHeight_ = 13;
+    int designTextHeight_ = 13;
     int clientWidth_ = 0, clientHeight_ = 0;
     int frameLeft_ = 0, frameTop_ = 0, frameRight_ = 0, frameBottom_ = 0;
     bool sizeIsClient_ = false;

@@ -83,6 +83,14 @@ struct TBitmap {
     std::vector<std::uint32_t> Pixels;
 };
 
+// The densities a picture resource may come in besides its own, in percent
+// of 96 dpi: NAME_125 is NAME drawn at 1.25 times its size, and so on.
+inline constexpr int kPictureDensities[] = {125, 150, 200, 300};
+
+// `picture` resized to w x h: each pixel the average of the area it covers
+// when reducing, interpolated between the nearest four when enlarging.
+std::shared_ptr<const TBitmap> ResizePicture(const TBitmap& picture, int w, int h);
+
 // A picture among the program's resources, decoded once and shared; null
 // when there is none. A picture that does not decode raises EFormatError's
 // kin, img::FormatError.

@@ -59,9 +59,16 @@ trap cleanup EXIT
 # the window manager really answers requests.
 start_x() {
   local size=${1:-1024x768x24}; shift || true
-  start_display XVFB_PID "$TMP/display" "$TMP/xvfb.log" Xvfb -nolisten tcp -screen 0 "$size" "$@" || exit 1
-  # A screen of another density, as a desktop's settings give it.
-  if [ -n "${YT_XFT_DPI:-}" ]; then echo "Xft.dpi: $YT_XFT_DPI" | xrdb -merge; fi
+  # A screen of another density, as a desktop's settings give it. The
+  # setting must outlive xrdb, the server's first client: without -noreset
+  # the server resets, and forgets it, when xrdb leaves.
+  local keep=()
+  [ -z "${YT_XFT_DPI:-}" ] || keep=(-noreset)
+  start_display XVFB_PID "$TMP/display" "$TMP/xvfb.log" Xvfb ${keep[@]+"${keep[@]}"} -nolisten tcp -screen 0 "$size" "$@" || exit 1
+  if [ -n "${YT_XFT_DPI:-}" ]; then
+    echo "Xft.dpi: $YT_XFT_DPI" | xrdb -merge
+    [ "$(xrdb -query | sed -n 's/^Xft.dpi:[[:space:]]*//p')" = "$YT_XFT_DPI" ] || { echo "Xft.dpi not set" >&2; exit 1; }
+  fi
   if [ "${YT_NO_WM:-0}" != 1 ]; then start_wm; fi
 }
 

@@ -1,6 +1,8 @@
 // The program's forms with the real backend on a real X server: the
 // captions that FormCreate writes for given clock readings, and the layout
 // the screen's fonts give.
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -134,11 +136,33 @@ TEST(AboutBox, ItsDescriptionPictureAndLayout) {
     TFormAboutBox* a = FormAboutBox;
     EXPECT_FALSE(a->Visible());
     EXPECT_EQ(a->Caption(), "About Yeartally v 1.0");
+    // The picture at its own size times the form's scale.
     const auto& picture = a->Image1->Picture();
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Width, 306);
-    EXPECT_EQ(picture->Height, 142);
+    EXPECT_EQ(picture->Width, Scaled(306));
+    EXPECT_EQ(picture->Height, Scaled(142));
     EXPECT_EQ(picture->BitsPerPixel, 24);
+    EXPECT_EQ(a->Image1->PictureRect(), (TRect{0, 0, Scaled(306), Scaled(142)}));
+    if (Scaled(306) > 306) {
+        // Drawn afresh for the density, not the 96-dpi bitmap blown up: on
+        // average far from a blow-up of it, and as near to the same size
+        // reduced from the densest picture as resampling allows.
+        const auto base = LoadPicture("ABOUTPICTURE");
+        const auto blownUp = ResizePicture(*base, picture->Width, picture->Height);
+        const auto densest = LoadPicture("ABOUTPICTURE_300");
+        ASSERT_NE(densest, nullptr);
+        const auto fromDensest = ResizePicture(*densest, picture->Width, picture->Height);
+        auto distance = [&](const TBitmap& other) {
+            double sum = 0;
+            for (std::size_t i = 0; i < picture->Pixels.size(); ++i)
+                for (int shift : {0, 8, 16})
+                    sum += std::abs(int(picture->Pixels[i] >> shift & 0xFF) - int(other.Pixels[i] >> shift & 0xFF));
+            return sum / (3.0 * picture->Pixels.size());
+        };
+        std::printf("picture %dx%d: %.2f from the densest, %.2f from the blow-up\n", picture->Width, picture->Height, distance(*fromDensest), distance(*blownUp));
+        EXPECT_LT(distance(*fromDensest), 0.5 * distance(*blownUp))
+            << "to the densest " << distance(*fromDensest) << ", to the blow-up " << distance(*blownUp);
+    }
     EXPECT_EQ(a->LabelAuthorEmail->Caption().rfind("Comments? Suggestions?  E-mail me at:  ", 0), 0u);
     EXPECT_GT(a->LabelAuthorEmail->Caption().size(), 40u);
     EXPECT_EQ(a->ClientWidth(), Scaled(402));

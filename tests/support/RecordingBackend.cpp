@@ -40,30 +40,41 @@ std::unique_ptr<ControlPeer> Made(RecordingBackend& b, const char* kind, TContro
     return std::make_unique<Peer>(b, c);
 }
 
-// A 3 x 2, 24-bit bottom-up .bmp, every pixel 0x336699.
-const std::vector<unsigned char>& TestPicture() {
-    static const std::vector<unsigned char> file = [] {
-        std::vector<unsigned char> f;
-        auto u16 = [&](unsigned v) { f.push_back(v & 0xFF); f.push_back((v >> 8) & 0xFF); };
-        auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
-        const unsigned rowBytes = 12;  // 9 bytes padded to 4
-        f.push_back('B');
-        f.push_back('M');
-        u32(14 + 40 + 2 * rowBytes);
-        u32(0);
-        u32(14 + 40);
-        u32(40);
-        u32(3);
-        u32(2);
-        u16(1);
-        u16(24);
-        for (int i = 0; i < 6; ++i) u32(0);
-        for (int row = 0; row < 2; ++row) {
-            for (int x = 0; x < 3; ++x) { f.push_back(0x99); f.push_back(0x66); f.push_back(0x33); }
-            for (unsigned pad = 9; pad < rowBytes; ++pad) f.push_back(0);
+// A w x h, 24-bit bottom-up .bmp, every pixel `rgb`.
+std::vector<unsigned char> Bmp(unsigned w, unsigned h, unsigned rgb) {
+    std::vector<unsigned char> f;
+    auto u16 = [&](unsigned v) { f.push_back(v & 0xFF); f.push_back((v >> 8) & 0xFF); };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+    const unsigned rowBytes = (w * 3 + 3) / 4 * 4;
+    f.push_back('B');
+    f.push_back('M');
+    u32(14 + 40 + h * rowBytes);
+    u32(0);
+    u32(14 + 40);
+    u32(40);
+    u32(w);
+    u32(h);
+    u16(1);
+    u16(24);
+    for (int i = 0; i < 6; ++i) u32(0);
+    for (unsigned row = 0; row < h; ++row) {
+        for (unsigned x = 0; x < w; ++x) {
+            f.push_back(rgb & 0xFF);
+            f.push_back((rgb >> 8) & 0xFF);
+            f.push_back((rgb >> 16) & 0xFF);
         }
-        return f;
-    }();
+        for (unsigned pad = w * 3; pad < rowBytes; ++pad) f.push_back(0);
+    }
+    return f;
+}
+
+// TESTPICTURE: 3 x 2 of 0x336699; its 200 % density, 6 x 4 of 0x993366.
+const std::vector<unsigned char>& TestPicture() {
+    static const std::vector<unsigned char> file = Bmp(3, 2, 0x336699);
+    return file;
+}
+const std::vector<unsigned char>& TestPictureAt200() {
+    static const std::vector<unsigned char> file = Bmp(6, 4, 0x993366);
     return file;
 }
 
@@ -103,6 +114,7 @@ void RecordingBackend::ShowErrorBox(const std::string& title, const std::string&
 std::span<const unsigned char> RecordingBackend::PictureResource(std::string_view name) {
     ++pictureReads;
     if (name == "TESTPICTURE") return TestPicture();
+    if (name == "TESTPICTURE_200") return TestPictureAt200();
     // The same picture as a BITMAP resource holds it: no file header.
     if (name == "TESTDIB") return std::span(TestPicture()).subspan(14);
     return res::Find(name);

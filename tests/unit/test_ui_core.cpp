@@ -564,6 +564,49 @@ TEST(Pictures, RectangleAtItsOwnSizeCentredOrStretched) {
     EXPECT_EQ(image.PictureRect(), TRect{});
 }
 
+TEST(Pictures, AtTheFormsScaleFromTheNearestDensityAtOrAboveIt) {
+    // TESTPICTURE is 3 x 2 of 0x336699; TESTPICTURE_200 is 6 x 4 of 0x993366.
+    struct Case {
+        int ppi;
+        int w, h;
+        std::uint32_t pixel;
+    };
+    const Case cases[] = {
+        {96, 3, 2, 0xFF336699u},   // its own size, its own pixels
+        {144, 5, 3, 0xFF993366u},  // 20 / 13: the 200 % one, reduced
+        {192, 6, 4, 0xFF993366u},  // 26 / 13: the 200 % one as it is
+        {384, 12, 8, 0xFF993366u}, // beyond the densest: the densest, enlarged
+    };
+    for (const Case& c : cases) {
+        Recorder().ppi = c.ppi;
+        auto form = Load(kGood);
+        const auto& picture = form->Image1->Picture();
+        ASSERT_NE(picture, nullptr) << c.ppi;
+        EXPECT_EQ(picture->Width, c.w) << c.ppi;
+        EXPECT_EQ(picture->Height, c.h) << c.ppi;
+        EXPECT_EQ(picture->Pixels, std::vector<std::uint32_t>(static_cast<std::size_t>(c.w * c.h), c.pixel)) << c.ppi;
+        EXPECT_EQ(form->Image1->PictureRect(), (TRect{0, 0, c.w, c.h})) << c.ppi;
+    }
+    Recorder().ppi = 96;
+}
+
+TEST(Pictures, ResizedByAreaWhenReducedAndBetweenNeighboursWhenEnlarged) {
+    // Columns of black and white, 4 x 1.
+    TBitmap stripes{4, 1, 24, {0xFF000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu}};
+    EXPECT_EQ(ResizePicture(stripes, 2, 1)->Pixels, (std::vector<std::uint32_t>(2, 0xFF808080u)));
+    EXPECT_EQ(ResizePicture(stripes, 4, 1)->Pixels, stripes.Pixels);  // the same size: the same pixels
+    // 3 to 2: each pixel covers one and a half.
+    TBitmap ramp{3, 1, 24, {0xFF000000u, 0xFF606060u, 0xFFC0C0C0u}};
+    EXPECT_EQ(ResizePicture(ramp, 2, 1)->Pixels, (std::vector<std::uint32_t>{0xFF202020u, 0xFFA0A0A0u}));
+    // Enlarged: the ends stay, the middle is interpolated.
+    TBitmap two{2, 1, 24, {0xFF000000u, 0xFFFFFFFFu}};
+    const auto wide = ResizePicture(two, 4, 1);
+    EXPECT_EQ(wide->Pixels.front(), 0xFF000000u);
+    EXPECT_EQ(wide->Pixels.back(), 0xFFFFFFFFu);
+    EXPECT_EQ(wide->Pixels[1], 0xFF404040u);
+    EXPECT_EQ(ResizePicture(two, 0, 1)->Pixels.size(), 0u);
+}
+
 TEST(Pictures, DecodedOnceFromTheBackendsBytesAndShared) {
     const auto file = LoadPicture("TESTPICTURE");
     ASSERT_TRUE(file);
