@@ -83,6 +83,36 @@ whole() {
 # bold_label TOPLINE PREFIX: the main window's label whose text starts so.
 bold_label() { labels_of "$1" | grep -F " text=\"$2" | head -n1; }
 
+# The About picture on screen is drawn afresh for the density, not the
+# 96-dpi bitmap blown up: on average it is far nearer the build's picture
+# of the density the program takes (the least at or above the form's
+# scale), reduced to its size, than the 96-dpi one enlarged to it. Its size
+# follows the image control's, which the form's scale gives.
+picture_afresh() {
+  local img x y w h d dense blown
+  about_line
+  img=$(win_children "$SNAP" "$ABOUT" | grep -F ' class=YeartallyImage ' | head -n1)
+  [ -n "$img" ] || return 1
+  x=$(($(win_field "$ABOUT" cx) + $(win_field "$img" x)))
+  y=$(($(win_field "$ABOUT" cy) + $(win_field "$img" y)))
+  # The text height th that scales the 313 x 145 control to its size, as
+  # the core rounds (v * th + 6) / 13; the picture is 306 x 142 scaled so.
+  local th iw=$(win_field "$img" w) ih=$(win_field "$img" h)
+  for th in $(seq 13 60); do
+    [ $(((313 * th + 6) / 13)) = "$iw" ] && [ $(((145 * th + 6) / 13)) = "$ih" ] && break
+  done
+  w=$(((306 * th + 6) / 13))
+  h=$(((142 * th + 6) / 13))
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$TMP/picture.png"
+  for d in 125 150 200 300; do [ $((d * 13)) -ge $((100 * th)) ] && break; done
+  convert "$YT_ABOUT_PICTURES/about-$d.bmp" -filter box -resize "${w}x${h}!" "$TMP/dense.png"
+  convert "$YT_ABOUT_PICTURE" -resize "${w}x${h}!" "$TMP/blown.png"
+  dense=$(compare -metric MAE "$TMP/picture.png" "$TMP/dense.png" null: 2>&1 | sed 's/ .*//' || true)
+  blown=$(compare -metric MAE "$TMP/picture.png" "$TMP/blown.png" null: 2>&1 | sed 's/ .*//' || true)
+  echo "  the picture, ${w} x ${h}: $dense from the $d % one, $blown from the blow-up (MAE)" >&2
+  awk -v d="$dense" -v b="$blown" 'BEGIN { exit !(d + 0 < 0.5 * b) }'
+}
+
 # run NAME [sizes]: one run of the program at the prefix's density: the
 # main window, then the About box, each checked (their sizes too if asked);
 # then OK and Exit.
@@ -104,6 +134,9 @@ run() {
   [ -z "$sizes" ] || check "$name: About's client area is $(scaled 402) x $(scaled 265)" \
     eval 'within $SIZE_TOLERANCE "$(win_field "$ABOUT" cw)" "$(scaled 402)" &&
           within $SIZE_TOLERANCE "$(win_field "$ABOUT" ch)" "$(scaled 265)"'
+  # At 144 dpi a blow-up by 1.6 is too near a fresh drawing for this measure
+  # to tell them apart (MAE 430 against 610 here); at 192 it is not.
+  [ -z "$sizes" ] || [ "$DPI" -lt 192 ] || check "$name: the About picture is drawn for the density" picture_afresh
   check "$name: every control inside the About box" inside "$ABOUT"
   check "$name: the About box's labels show their whole text" whole "$ABOUT"
   key Return
