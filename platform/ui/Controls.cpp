@@ -259,16 +259,14 @@ int TControl::DesignPixelsPerInch() const {
 unsigned TControl::AccessibleStates() const {
     const TForm* form = ParentForm();
     if (!form) return 0;
-    bool visible = true, enabled = true;
-    for (const TControl* p = this; p; p = p->Parent()) {
-        if (p != form && !p->Visible()) visible = false;
-        if (!p->Enabled()) enabled = false;
-    }
+    bool visible = true;
+    for (const TControl* p = this; p && p != form; p = p->Parent())
+        if (!p->Visible()) visible = false;
     const bool shown = form->Visible();
     unsigned s = 0;
     if (visible) s |= asVisible;
     if (visible && shown) s |= asShowing;
-    if (enabled) s |= asEnabled;
+    if (EnabledWithParents()) s |= asEnabled;
     if (form->ActiveControl() == this && shown && form->WindowActive()) s |= asFocused;
     return s;
 }

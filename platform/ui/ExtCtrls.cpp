@@ -56,12 +56,15 @@ const std::shared_ptr<const TBitmap>& TImage::Picture() const {
     int density = 100;
     if (!pictureResource_.empty()) {
         // The least density at or above the scale, else the greatest there is.
+        std::string name = pictureResource_;
         for (int d : kPictureDensities) {
-            if (Platform().PictureResource(pictureResource_ + "_" + std::to_string(d)).empty()) continue;
             if (density * den >= 100 * num) break;
+            std::string denser = pictureResource_ + "_" + std::to_string(d);
+            if (Platform().PictureResource(denser).empty()) continue;
             density = d;
+            name = std::move(denser);
         }
-        source = LoadPicture(density == 100 ? pictureResource_ : pictureResource_ + "_" + std::to_string(density));
+        source = LoadPicture(name);
     }
     shownScale_ = scale;
     shown_ = source;

@@ -386,7 +386,7 @@ unsigned TForm::AccessibleStates() const {
     if (Visible() && windowActive_) s |= asActive;
     if (Enabled()) s |= asEnabled;
     if (modal_) s |= asModal;
-    if (borderStyle_ == bsSizeable) s |= asResizable;
+    if (WindowFrame().Resizable) s |= asResizable;
     return s;
 }
 
