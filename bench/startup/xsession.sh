@@ -83,7 +83,7 @@ xs_start() {
   # -displayfd picks a free display and answers once the server accepts
   # clients. -br: a flat root, so that an unpainted window is one colour.
   start_display XS_XVFB_PID "$XS_DIR/display" "$XS_DIR/xvfb.log" \
-    Xvfb -screen 0 1024x768x24 -br -nolisten tcp -noreset || xs_die "no X server"
+    Xvfb -screen 0 1024x768x24 -br -nolisten tcp || xs_die "no X server"
 
   openbox --sm-disable >"$XS_DIR/openbox.log" 2>&1 &
   XS_WM_PID=$!

@@ -59,12 +59,8 @@ trap cleanup EXIT
 # the window manager really answers requests.
 start_x() {
   local size=${1:-1024x768x24}; shift || true
-  # A screen of another density, as a desktop's settings give it. The
-  # setting must outlive xrdb, the server's first client: without -noreset
-  # the server resets, and forgets it, when xrdb leaves.
-  local keep=()
-  [ -z "${YT_XFT_DPI:-}" ] || keep=(-noreset)
-  start_display XVFB_PID "$TMP/display" "$TMP/xvfb.log" Xvfb ${keep[@]+"${keep[@]}"} -nolisten tcp -screen 0 "$size" "$@" || exit 1
+  start_display XVFB_PID "$TMP/display" "$TMP/xvfb.log" Xvfb -nolisten tcp -screen 0 "$size" "$@" || exit 1
+  # A screen of another density, as a desktop's settings give it.
   if [ -n "${YT_XFT_DPI:-}" ]; then
     echo "Xft.dpi: $YT_XFT_DPI" | xrdb -merge
     [ "$(xrdb -query | sed -n 's/^Xft.dpi:[[:space:]]*//p')" = "$YT_XFT_DPI" ] || { echo "Xft.dpi not set" >&2; exit 1; }
@@ -100,7 +96,7 @@ start_nested() {
     args+=(-screen "$s")
   done
   YT_NO_WM=1 start_x "$((w + 16))x$((h + 16))x24"
-  start_display NEST_PID "$TMP/nested" "$TMP/xephyr.log" Xephyr +xinerama "${args[@]}" -nolisten tcp -noreset ||
+  start_display NEST_PID "$TMP/nested" "$TMP/xephyr.log" Xephyr +xinerama "${args[@]}" -nolisten tcp ||
     exit 1
   start_wm
 }

@@ -34,18 +34,32 @@ not() { ! "$@"; }
 # start_display PIDVAR FILE LOG SERVER ARGS...: an X server (Xvfb, Xephyr)
 # that picks a free display and writes its number to FILE once it accepts
 # clients. Sets the variable PIDVAR to its pid and DISPLAY to the display;
-# returns 1, its log shown, if it has not answered within 10 s.
+# returns 1, its log shown, if it has not answered a client within 10 s.
+#
+# -noreset: the server keeps its state for the whole test. Otherwise it
+# resets whenever its last client leaves (the probe below, a test's xdotool
+# between two runs of the program), and a client that connects meanwhile
+# may be turned away.
 start_display() {
-  local pidvar=$1 file=$2 log=$3 server=$4 pid
+  local pidvar=$1 file=$2 log=$3 server=$4 pid display
   shift 4
-  "$server" -displayfd 3 "$@" 3>"$file" >"$log" 2>&1 &
+  rm -f "$file"  # a number left from an earlier server is no answer
+  "$server" -displayfd 3 -noreset "$@" 3>"$file" >"$log" 2>&1 &
   pid=$!
   printf -v "$pidvar" %s "$pid"
   # A server that dies at once (a bad argument) is not waited for.
   eventually 10 answered_or_gone "$file" "$pid" || true
   [ -s "$file" ] || { cat "$log" >&2; echo "$server did not start" >&2; return 1; }
-  export DISPLAY=":$(head -n1 "$file")"
+  display=":$(head -n1 "$file")"
+  # The number alone is no proof: a client must get through, to this very
+  # server (another on that display may be going away at the same time).
+  eventually 10 answers_or_gone "$pid" "$display" || true
+  kill -0 "$pid" 2>/dev/null && xdpyinfo -display "$display" >/dev/null 2>&1 ||
+    { cat "$log" >&2; echo "$server on $display does not answer a client" >&2; return 1; }
+  export DISPLAY=$display
 }
+
+answers_or_gone() { ! kill -0 "$1" 2>/dev/null || xdpyinfo -display "$2" >/dev/null; }
 
 answered_or_gone() { [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null; }
 

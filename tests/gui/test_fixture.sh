@@ -55,6 +55,15 @@ check "at once, not after the whole wait" test "$MS" -lt 9000
 check "with its log" grep -q -- -no-such-option "$TMP/err"
 wait "$BAD_PID" 2>/dev/null || true
 
+# A display number whose server is gone by the time a client comes.
+printf '#!/bin/sh\necho 1999 >&3\n' >"$TMP/gone-server"
+chmod +x "$TMP/gone-server"
+took start_display BAD_PID "$TMP/gone.display" "$TMP/gone.log" "$TMP/gone-server"
+check "a number without a server: an error" eq "$RC" 1
+check "at once here too" test "$MS" -lt 9000
+check "which says so" grep -q "does not answer a client" "$TMP/err"
+wait "$BAD_PID" 2>/dev/null || true
+
 # stop_tree: the process and everything it started, grandchildren too.
 bash -c 'sleep 120 & bash -c "sleep 120 & wait" & wait' &
 TOP=$!

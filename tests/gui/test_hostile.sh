@@ -8,7 +8,6 @@ restart_x() {  # restart_x SIZE [no-wm]
   local p
   for p in "$WM_PID" "$XVFB_PID"; do [ -n "$p" ] && { kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; }; done
   WM_PID="" XVFB_PID=""
-  rm -f "$TMP/display"
   YT_NO_WM=${2:-0} start_x "$1"
 }
 

@@ -39,7 +39,6 @@ both_windows "pointer on the right monitor" 1280 0 1024 768
 stop_app
 for p in "$WM_PID" "$NEST_PID" "$XVFB_PID"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
 WM_PID="" NEST_PID="" XVFB_PID=""
-rm -f "$TMP/display" "$TMP/nested"
 start_nested 1280x1024 240x120
 xdotool mousemove 1300 50
 both_windows "pointer on a tiny monitor" 1280 0 240 120

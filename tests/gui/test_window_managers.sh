@@ -10,7 +10,6 @@ focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 for wm in fluxbox twm; do
   for p in "$WM_PID" "$XVFB_PID"; do [ -n "$p" ] && { kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; }; done
   WM_PID="" XVFB_PID=""
-  rm -f "$TMP/display"
   YT_WM=$wm start_x 1024x768x24
   start_app "2027-01-05 12:00:00"
   M=$(wait_window '^Yeartally$') || { echo "$wm: no main window" >&2; exit 1; }
