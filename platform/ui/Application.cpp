@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Backend.h"
 #include "Forms.h"
 
 namespace vcl {
@@ -75,6 +76,17 @@ void TApplication::ShowException(const std::string& message) noexcept {
     } catch (...) {
         std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
     }
+}
+
+void TApplication::SetColorScheme(TColorScheme scheme) {
+    if (scheme == colorScheme_) return;
+    colorScheme_ = scheme;
+    SystemColorsChanged();
+}
+
+void TApplication::SystemColorsChanged() {
+    for (TForm* f : forms_)
+        if (auto* peer = static_cast<FormPeer*>(f->Peer())) peer->ColorsChanged();
 }
 
 std::vector<TForm*> TApplication::DisableFormsFor(TForm* modal) {

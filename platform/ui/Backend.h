@@ -49,6 +49,9 @@ public:
     // others while it is shown.
     // Marks the window modal for `owner` (null: not modal) before Show.
     virtual void SetModalFor(TForm* owner) = 0;
+    // The system colours changed: the window and everything on it repaint
+    // in the colours now in force.
+    virtual void ColorsChanged() = 0;
 };
 
 class Backend {

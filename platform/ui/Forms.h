@@ -207,6 +207,14 @@ public:
     void HandleException() noexcept;
     void ShowException(const std::string& message) noexcept;
 
+    // The scheme the system colours come in where a backend draws the
+    // controls itself; set by the backend from the desktop's settings.
+    TColorScheme ColorScheme() const { return colorScheme_; }
+    void SetColorScheme(TColorScheme scheme);
+    // The system colours changed (the scheme, or the system's own table):
+    // every form with a window repaints in them, at once.
+    void SystemColorsChanged();
+
     // Modal showing: disables every enabled form but `modal`, and gives
     // them back. Returns what it disabled.
     std::vector<TForm*> DisableFormsFor(TForm* modal);
@@ -217,6 +225,7 @@ private:
     std::string title_;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> forms_;
+    TColorScheme colorScheme_ = TColorScheme::Light;
     bool terminated_ = false;
 };
 

@@ -22,27 +22,55 @@ inline constexpr TColor cl3DLight = static_cast<TColor>(0xFF000016);
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-// The classic scheme as 0xRRGGBB: the system colours where a backend draws
-// the controls itself (on Win32 the system has its own).
-inline constexpr unsigned kFace = 0xD4D0C8, kLight = 0xD4D0C8, kHighlight = 0xFFFFFF, kShadow = 0x808080,
-                          kDarkShadow = 0x404040, kText = 0x000000;
+// The desktop's colour schemes, for a backend that draws the controls
+// itself (on Win32 the system has its own colours, high contrast included).
+enum class TColorScheme { Light, Dark, HighContrast, HighContrastDark };
 
-// A colour as 0xRRGGBB: a system colour's entry in the classic scheme, a
-// plain colour's own value.
-constexpr unsigned ClassicRgb(TColor c) {
+// A scheme's system colours as 0xRRGGBB.
+struct TPalette {
+    unsigned Face, Light, Highlight, Shadow, DarkShadow, Text;
+};
+
+// Light is the classic scheme. Dark keeps its bevels a step lighter and
+// darker than the face; the high-contrast ones draw every edge in the text
+// colour, as the desktops' high-contrast themes do.
+inline constexpr TPalette kLightPalette{0xD4D0C8, 0xD4D0C8, 0xFFFFFF, 0x808080, 0x404040, 0x000000};
+inline constexpr TPalette kDarkPalette{0x2D2D30, 0x3A3A3E, 0x5A5A60, 0x1C1C1E, 0x0A0A0A, 0xEBEBEB};
+inline constexpr TPalette kHighContrastPalette{0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000};
+inline constexpr TPalette kHighContrastDarkPalette{0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+
+constexpr const TPalette& PaletteOf(TColorScheme s) {
+    switch (s) {
+    case TColorScheme::Dark: return kDarkPalette;
+    case TColorScheme::HighContrast: return kHighContrastPalette;
+    case TColorScheme::HighContrastDark: return kHighContrastDarkPalette;
+    case TColorScheme::Light: break;
+    }
+    return kLightPalette;
+}
+
+// A colour as 0xRRGGBB: a system colour's entry in the scheme, a plain
+// colour's own value.
+constexpr unsigned SchemeRgb(TColor c, TColorScheme scheme) {
+    const TPalette& p = PaletteOf(scheme);
     switch (c) {
-    case clBtnFace: return kFace;
-    case clWindowText: return kText;
-    case clBtnShadow: return kShadow;
-    case clBtnHighlight: return kHighlight;
-    case cl3DDkShadow: return kDarkShadow;
-    case cl3DLight: return kLight;
+    case clBtnFace: return p.Face;
+    case clWindowText: return p.Text;
+    case clBtnShadow: return p.Shadow;
+    case clBtnHighlight: return p.Highlight;
+    case cl3DDkShadow: return p.DarkShadow;
+    case cl3DLight: return p.Light;
     default: {
         const unsigned v = static_cast<unsigned>(c) & 0xFFFFFF;  // 0xBBGGRR
         return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
     }
     }
 }
+
+constexpr unsigned ClassicRgb(TColor c) { return SchemeRgb(c, TColorScheme::Light); }
+
+// WCAG's contrast ratio of two 0xRRGGBB colours, from 1 to 21.
+double ContrastRatio(unsigned a, unsigned b);
 
 inline constexpr int DEFAULT_CHARSET = 1;
 

@@ -27,6 +27,7 @@ public:
     void SetModalFor(TForm* owner) override {
         if (owner) b_.log.push_back("modal " + c_.Name() + " for " + owner->Name());
     }
+    void ColorsChanged() override { b_.log.push_back("colours " + c_.Name()); }
     const TControl& Control() const { return c_; }
 
 private:

@@ -1,6 +1,7 @@
 // The program's own forms, built from their embedded descriptions on the
 // recording backend: every control and handler bound, on any machine.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,25 @@ TEST(RealForms, BothBuildFromTheirDescriptionsAndWorkTogether) {
         EXPECT_TRUE(FormAboutBox->Visible());
         EXPECT_TRUE(FormAboutBox->Modal());
         EXPECT_FALSE(FormYeartally->Enabled());
+        // A change of scheme repaints both windows; the same scheme again,
+        // nothing.
+        auto colours = [] {
+            std::vector<std::string> seen;
+            for (const std::string& line : Recorder().log)
+                if (line.rfind("colours ", 0) == 0) seen.push_back(line);
+            Recorder().log.clear();
+            return seen;
+        };
+        const std::vector<std::string> both{"colours FormYeartally", "colours FormAboutBox"};
+        Recorder().log.clear();
+        Application->SetColorScheme(TColorScheme::HighContrastDark);
+        EXPECT_EQ(colours(), both);
+        Application->SetColorScheme(TColorScheme::HighContrastDark);
+        EXPECT_EQ(colours(), std::vector<std::string>{});
+        Application->SystemColorsChanged();
+        EXPECT_EQ(colours(), both);
+        Application->SetColorScheme(TColorScheme::Light);
+        EXPECT_EQ(colours(), both);
         FormAboutBox->ButtonOk->Click();
     });
     steps.push_back([] {

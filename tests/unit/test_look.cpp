@@ -263,6 +263,37 @@ TEST(ClassicScheme, SystemColoursAndPlainOnesAsRgb) {
     for (const auto& [color, rgb] : cases) EXPECT_EQ(ClassicRgb(color), rgb) << ColorName(color);
 }
 
+// Text against its ground, and edges against the face where the scheme is
+// for low vision: WCAG's 4.5:1 for text (7:1 in high contrast).
+TEST(ColourSchemes, TextAndEdgesStandOutInEachScheme) {
+    struct Case { TColorScheme scheme; const char* name; double text, edges; };
+    const Case cases[] = {
+        {TColorScheme::Light, "light", 4.5, 1.4},
+        {TColorScheme::Dark, "dark", 4.5, 1.4},
+        {TColorScheme::HighContrast, "high contrast", 7.0, 7.0},
+        {TColorScheme::HighContrastDark, "high contrast dark", 7.0, 7.0},
+    };
+    for (const Case& c : cases) {
+        const TPalette& p = PaletteOf(c.scheme);
+        // Captions are drawn on the face: forms, buttons, panels and the
+        // labels on them.
+        EXPECT_GE(ContrastRatio(p.Text, p.Face), c.text) << c.name;
+        EXPECT_GE(ContrastRatio(p.Text, p.Light), c.text) << c.name;
+        // A raised or sunken frame's outer lines, the highlight and the dark
+        // shadow, show against the face; in high contrast every line does.
+        EXPECT_GE(ContrastRatio(p.Highlight, p.Face), c.edges) << c.name;
+        EXPECT_GE(ContrastRatio(p.DarkShadow, p.Face), c.edges) << c.name;
+        if (c.edges >= 7.0) {
+            EXPECT_GE(ContrastRatio(p.Shadow, p.Face), c.edges) << c.name;
+        }
+        EXPECT_EQ(SchemeRgb(clWindowText, c.scheme), p.Text) << c.name;
+        EXPECT_EQ(SchemeRgb(static_cast<TColor>(0x336699), c.scheme), 0x996633u) << c.name;
+    }
+    EXPECT_EQ(ContrastRatio(0x000000, 0xFFFFFF), 21.0);
+    EXPECT_EQ(ContrastRatio(0x777777, 0x777777), 1.0);
+    EXPECT_NEAR(ContrastRatio(0x767676, 0xFFFFFF), 4.54, 0.01);  // the lightest grey that passes on white
+}
+
 TEST(DisabledLook, EmbossedCaptionsUnlessOnlyTheFormIsDisabled) {
     Fixture f;
     f.exit->SetBounds(0, 0, 75, 25);

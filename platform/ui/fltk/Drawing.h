@@ -1,4 +1,4 @@
-// Colours as FLTK draws them, system colours in the classic scheme.
+// Colours as FLTK draws them, system colours in the scheme in force.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -8,7 +8,7 @@
 namespace vcl::fltk {
 
 Fl_Color Rgb(unsigned rgb);
-// A plain colour, or the scheme's entry for a system colour.
+// A plain colour, or the entry of the scheme in force for a system colour.
 Fl_Color ColorOf(TColor c);
 
 }  // namespace vcl::fltk

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "Drawing.h"
 #include "Forms.h"
 #include "FormWidget.h"
 #include "x11/Atoms.h"
@@ -88,6 +89,11 @@ void FormPeer::ActivateTopModal() {
 
 void FormPeer::StateChanged() {
     // A disabled form has let go of what it was pressing (TControl::LetGo).
+}
+
+void FormPeer::ColorsChanged() {
+    window_->color(ColorOf(clBtnFace));
+    window_->redraw();
 }
 
 void FormPeer::Show() {

@@ -29,6 +29,7 @@ public:
     void CaptionChanged() override;
     void FocusChanged() override {}
     void SetModalFor(TForm* owner) override;
+    void ColorsChanged() override;
     void StateChanged() override;
     void Show() override;
     void Hide() override;

@@ -39,7 +39,7 @@ FormWidget::FormWidget(TForm& form) : Fl_Double_Window(0, 0, 1, 1), form_(form) 
     add(corner_);
     resizable(corner_);
     callback([](Fl_Widget*, void* self) { static_cast<FormWidget*>(self)->form_.CloseRequested(); }, this);
-    color(Rgb(kFace));
+    color(ColorOf(clBtnFace));
 }
 
 void FormWidget::Place(int x, int y, int w, int h) {

@@ -131,6 +131,11 @@ void FormPeer::StateChanged() {
     }
 }
 
+void FormPeer::ColorsChanged() {
+    // The controls' colours come from GetSysColor at each painting.
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void FormPeer::SetModalFor(TForm* owner) {
     HWND o = owner && owner->FormPeerPtr() ? static_cast<FormPeer*>(owner->FormPeerPtr())->Hwnd() : owner_;
     SetWindowLongPtrA(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(o));
@@ -153,6 +158,11 @@ LRESULT FormPeer::Handle(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case WM_DPICHANGED:
         ChangeDensity(HIWORD(w), reinterpret_cast<const RECT*>(l));
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        // Sent to every top-level window (SetSysColors, a high-contrast
+        // switch); invalidating twice costs one painting.
+        Application->SystemColorsChanged();
         return 0;
     case WM_GETOBJECT:
         // A screen reader announces a dialog as such; the system's object

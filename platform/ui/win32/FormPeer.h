@@ -27,6 +27,7 @@ public:
     void Hide() override;
     void StateChanged() override;
     void SetModalFor(TForm* owner) override;
+    void ColorsChanged() override;
 
     LRESULT Handle(UINT msg, WPARAM w, LPARAM l) override;
 

@@ -1,0 +1,24 @@
+#include "Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vcl {
+
+namespace {
+// Relative luminance of an sRGB colour.
+double Luminance(unsigned rgb) {
+    auto channel = [](unsigned v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+}  // namespace
+
+double ContrastRatio(unsigned a, unsigned b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace vcl
