@@ -208,6 +208,23 @@ key() { xdotool key --clearmodifiers "$@"; sleep 0.15; }
 
 shot() { import -window root "$ARTIFACTS/$TEST_NAME-$1.png" 2>/dev/null || true; }
 
+# window_shot ID FILE: the window's client area as the screen shows it.
+window_shot() { import -window "$1" "$2"; }
+# colour_at FILE X Y: one pixel, as RRGGBB.
+colour_at() { convert "$1" -format "%[hex:p{$2,$3}]" info:- | cut -c1-6; }
+# text_colour FILE X Y W H GROUND: the colour of the rectangle furthest from
+# its ground, among those of at least three pixels, as RRGGBB: the solid
+# parts of its text, not the blend at their edges.
+text_colour() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 -format %c histogram:info:- |
+    sed -n 's/^ *\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2/p' |
+    awk -v g="$6" '
+      function h(s) { s = toupper(s); return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
+      function d(a, b,   i, s, x) { s = 0; for (i = 1; i <= 5; i += 2) { x = h(substr(a, i, 2)) - h(substr(b, i, 2)); s += x * x } return s }
+      $1 >= 3 && d($2, g) > best { best = d($2, g); c = $2 }
+      END { print toupper(c) }'
+}
+
 # check NAME CONDITION...: one named check; a failure saves a screenshot and
 # is counted, and the test goes on.
 check() {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "A11yHook.h"
+#include "DesktopLook.h"
 #include "Dialogs.h"
 #include "FontFallback.h"
 #include "ExtCtrls.h"
@@ -59,7 +60,7 @@ int LostDisplay(Display*) {
 // worth a line, not the end of the program.
 int ProtocolError(Display* d, XErrorEvent* e) {
     // What FLTK still asks about a window another client destroyed is moot.
-    if (FormPeer::Gone(e->resourceid)) return 0;
+    if (FormPeer::Gone(e->resourceid) || AboutSettingsManager(e->resourceid)) return 0;
     char text[256] = {};
     XGetErrorText(d, e->error_code, text, sizeof text - 1);
     std::fprintf(stderr, "%s: X error: %s (request %d.%d, resource 0x%lx)\n", program_invocation_short_name,
@@ -106,6 +107,7 @@ void FltkBackend::Open() {
     XSetIOErrorHandler(LostDisplay);
     XSetErrorHandler(ProtocolError);
     Fl::add_system_handler(FormPeer::SystemEvent, nullptr);
+    FollowDesktopLook(d, fl_screen);
     ppi_ = 96;
     if (const char* dpi = XGetDefault(d, "Xft", "dpi")) {
         const double v = std::atof(dpi);

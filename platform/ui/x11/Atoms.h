@@ -29,7 +29,10 @@ namespace vcl::x11 {
     X(NetActiveWindow, "_NET_ACTIVE_WINDOW")                     \
     X(NetStartupId, "_NET_STARTUP_ID")                           \
     X(NetStartupInfoBegin, "_NET_STARTUP_INFO_BEGIN")            \
-    X(NetStartupInfo, "_NET_STARTUP_INFO")
+    X(NetStartupInfo, "_NET_STARTUP_INFO")                       \
+    X(Manager, "MANAGER")                                        \
+    X(XSettingsS0, "_XSETTINGS_S0")                              \
+    X(XSettingsSettings, "_XSETTINGS_SETTINGS")
 
 enum class XAtom {
 #define YT_ATOM_ENUM(name, text) name,

@@ -1,0 +1,17 @@
+// The desktop's colour scheme, followed while the program runs: what the
+// XSETTINGS manager says is known before the first painting; a change
+// repaints every window (TApplication::SetColorScheme).
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace vcl::fltk {
+
+// Reads the scheme and listens for changes, from FLTK's event loop.
+void FollowDesktopLook(Display* d, int screen);
+
+// Whether a failed request was about a settings manager's window, which
+// may go away at any time.
+bool AboutSettingsManager(unsigned long xid);
+
+}  // namespace vcl::fltk

@@ -1,0 +1,138 @@
+// What the desktop says of its look: the XSETTINGS list as a manager writes
+// it, and the scheme chosen from it and the portal.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Graphics.h"
+#include "x11/XSettings.h"
+
+using namespace vcl;
+using vcl::x11::ParseXSettings;
+using vcl::x11::XSetting;
+
+namespace {
+
+// A settings list as a manager writes it, in either byte order.
+class List {
+public:
+    explicit List(bool msb) : msb_(msb) {
+        bytes.push_back(msb ? 1 : 0);
+        bytes.insert(bytes.end(), 3, 0);
+        Card(4, 7);  // serial
+        Card(4, 0);  // count, set by Add
+    }
+    void String(const std::string& name, const std::string& value) {
+        Head(XSetting::String, name);
+        Card(4, value.size());
+        Text(value);
+    }
+    void Integer(const std::string& name, std::int32_t v) {
+        Head(XSetting::Integer, name);
+        Card(4, static_cast<std::uint32_t>(v));
+    }
+    void Color(const std::string& name) {
+        Head(XSetting::Color, name);
+        for (unsigned c : {0x1111u, 0x2222u, 0x3333u, 0xFFFFu}) Card(2, c);
+    }
+    std::vector<unsigned char> bytes;
+
+private:
+    void Head(XSetting::Type t, const std::string& name) {
+        ++count_;
+        const std::vector<unsigned char> c = Encode(4, count_);
+        std::copy(c.begin(), c.end(), bytes.begin() + 8);
+        bytes.push_back(static_cast<unsigned char>(t));
+        bytes.push_back(0);
+        Card(2, name.size());
+        Text(name);
+        Card(4, 1);  // last change
+    }
+    std::vector<unsigned char> Encode(int size, std::uint32_t v) const {
+        std::vector<unsigned char> out;
+        for (int i = 0; i < size; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * (msb_ ? size - 1 - i : i))));
+        return out;
+    }
+    void Card(int size, std::uint64_t v) {
+        const auto c = Encode(size, static_cast<std::uint32_t>(v));
+        bytes.insert(bytes.end(), c.begin(), c.end());
+    }
+    void Text(const std::string& s) {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        while (bytes.size() % 4) bytes.push_back(0);
+    }
+    bool msb_;
+    std::uint32_t count_ = 0;
+};
+
+}  // namespace
+
+TEST(XSettingsList, EveryTypeInEitherByteOrder) {
+    for (bool msb : {false, true}) {
+        List list(msb);
+        list.Integer("Xft/DPI", -98304);
+        list.String("Net/ThemeName", "Adwaita-dark");
+        list.Color("Gtk/Color");
+        list.String("Net/IconThemeName", "");
+        const auto parsed = ParseXSettings(list.bytes);
+        ASSERT_TRUE(parsed) << msb;
+        ASSERT_EQ(parsed->size(), 4u);
+        EXPECT_EQ((*parsed)[0].Name, "Xft/DPI");
+        EXPECT_EQ((*parsed)[0].IntegerValue, -98304);
+        EXPECT_EQ((*parsed)[1].Kind, XSetting::String);
+        EXPECT_EQ((*parsed)[1].StringValue, "Adwaita-dark");
+        EXPECT_EQ((*parsed)[2].ColorValue[1], 0x2222);
+        EXPECT_EQ((*parsed)[3].StringValue, "");
+    }
+}
+
+// Whatever another client wrote: every cut, and lengths and counts past the
+// end, give nothing rather than a read beyond the bytes.
+TEST(XSettingsList, MalformedListsGiveNothing) {
+    List list(false);
+    list.String("Net/ThemeName", "HighContrast");
+    list.Integer("Gtk/CursorThemeSize", 24);
+    for (std::size_t n = 0; n < list.bytes.size(); ++n) {
+        const std::vector<unsigned char> cut(list.bytes.begin(), list.bytes.begin() + static_cast<long>(n));
+        EXPECT_FALSE(ParseXSettings(cut)) << n;
+    }
+    auto with = [&](std::size_t at, unsigned char v) {
+        std::vector<unsigned char> b = list.bytes;
+        b[at] = v;
+        return b;
+    };
+    EXPECT_FALSE(ParseXSettings(with(0, 2)));      // no such byte order
+    EXPECT_FALSE(ParseXSettings(with(8, 3)));      // one setting more than there is
+    EXPECT_FALSE(ParseXSettings(with(11, 0xFF)));  // a count of billions
+    EXPECT_FALSE(ParseXSettings(with(12, 3)));     // no such type
+    EXPECT_FALSE(ParseXSettings(with(15, 0xFF)));  // a name longer than the list
+    EXPECT_FALSE(ParseXSettings(with(39, 0x80)));  // a string of two gigabytes
+    EXPECT_TRUE(ParseXSettings(list.bytes));
+}
+
+TEST(DesktopScheme, PortalFirstThenTheThemeName) {
+    using S = TColorScheme;
+    struct Case { std::optional<unsigned> scheme, contrast; const char* theme; S want; };
+    const Case cases[] = {
+        {{}, {}, "", S::Light},
+        {{}, {}, "Adwaita", S::Light},
+        {{}, {}, "Adwaita-dark", S::Dark},
+        {{}, {}, "Breeze-Dark", S::Dark},
+        {{}, {}, "darkness", S::Light},
+        {{}, {}, "HighContrast", S::HighContrast},
+        {{}, {}, "HighContrastInverse", S::HighContrastDark},
+        {1u, {}, "Adwaita", S::Dark},            // prefer dark
+        {2u, {}, "Adwaita-dark", S::Light},      // prefer light wins over the theme
+        {0u, {}, "Adwaita-dark", S::Dark},       // no preference: the theme says
+        {0u, 0u, "HighContrast", S::HighContrast},
+        {1u, 1u, "Adwaita", S::HighContrastDark},  // dark and higher contrast
+        {2u, 1u, "Adwaita", S::HighContrast},
+        {2u, {}, "HighContrastInverse", S::HighContrast},
+        {7u, 9u, "Adwaita", S::Light},            // values no portal sends
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopColorScheme(c.scheme, c.contrast, c.theme), c.want)
+            << c.theme << " " << c.scheme.value_or(99) << " " << c.contrast.value_or(99);
+}
