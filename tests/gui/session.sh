@@ -111,13 +111,38 @@ stop_tree() {
 # is stopped with them by stop_buses, each by its pid.
 BUS_PID="" A11Y_PID=""
 
-# start_bus DIR: the session bus, listening on $XDG_RUNTIME_DIR/bus (a
-# directory of the caller's, private), its address and log under DIR.
-# Sets BUS_PID and exports DBUS_SESSION_BUS_ADDRESS.
+# start_bus DIR [desktop]: the session bus, listening on
+# $XDG_RUNTIME_DIR/bus (a directory of the caller's, private), its address
+# and log under DIR. It starts no service on demand, so that only what the
+# caller starts runs; with "desktop" it starts the system's, as a desktop's
+# bus does (the portal, dconf), and settings go through dconf under the
+# caller's HOME. Sets BUS_PID and exports DBUS_SESSION_BUS_ADDRESS.
 start_bus() {
-  local dir=$1
-  export GSETTINGS_BACKEND=memory  # settings in memory, nothing of the user's
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=5 \
+  local dir=$1 services="<servicedir>$1/no-services</servicedir>"
+  mkdir -p "$dir/no-services"
+  if [ "${2:-}" = desktop ]; then
+    services="<standard_session_servicedirs/>"
+    unset GSETTINGS_BACKEND
+  else
+    export GSETTINGS_BACKEND=memory  # settings in memory, nothing of the user's
+  fi
+  cat >"$dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:path=$XDG_RUNTIME_DIR/bus</listen>
+  <auth>EXTERNAL</auth>
+  $services
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --nopidfile --print-address=5 \
     5>"$dir/bus.address" >"$dir/dbus.log" 2>&1 &
   BUS_PID=$!
   eventually 10 test -s "$dir/bus.address" ||
