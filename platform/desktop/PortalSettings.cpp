@@ -1,0 +1,91 @@
+#include "PortalSettings.h"
+
+namespace desk {
+
+namespace {
+
+constexpr std::string_view kNamespace = "org.freedesktop.appearance";
+constexpr std::string_view kPath = "/org/freedesktop/portal/desktop";
+constexpr std::string_view kInterface = "org.freedesktop.portal.Settings";
+
+// The variant holding a setting, to the end of the body.
+std::optional<std::uint32_t> SettingValue(dbus::Reader& r) {
+    std::string type = r.Signature();
+    // Older portals wrap the value once more.
+    if (type == "v") type = r.Signature();
+    if (type != "u") return std::nullopt;
+    const std::uint32_t v = r.U32();
+    if (!r.AtEnd()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseReadReply(std::string_view body, bool little) {
+    dbus::Reader r(body, little);
+    return SettingValue(r);
+}
+
+std::optional<SettingChange> ParseSettingChanged(std::string_view body, bool little) {
+    dbus::Reader r(body, little);
+    SettingChange c;
+    c.ns = r.String();
+    c.key = r.String();
+    const auto v = SettingValue(r);
+    if (!v) return std::nullopt;
+    c.value = *v;
+    return c;
+}
+
+bool PortalSettings::Start(const std::string& socket) {
+    Close();
+    askScheme_ = askContrast_ = 0;
+    if (!bus_.Connect(socket)) return false;
+    bus_.Call({.destination = "org.freedesktop.DBus", .path = "/org/freedesktop/DBus",
+               .interface = "org.freedesktop.DBus", .member = "AddMatch", .replyExpected = false},
+              {"type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged',"
+               "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance'"});
+    // The portal is started on demand: the bus may start it for these.
+    const dbus::CallTo read{.destination = "org.freedesktop.portal.Desktop", .path = kPath,
+                            .interface = kInterface, .member = "Read"};
+    askScheme_ = bus_.Call(read, {kNamespace, "color-scheme"});
+    askContrast_ = bus_.Call(read, {kNamespace, "contrast"});
+    return bus_.Flush();
+}
+
+bool PortalSettings::Ready() {
+    if (!bus_.Flush()) return false;
+    const Appearance before = now_;
+    for (const dbus::Message& m : bus_.Receive()) Handle(m);
+    bus_.Flush();
+    return now_ != before;
+}
+
+void PortalSettings::Handle(const dbus::Message& m) {
+    if (m.type == dbus::kSignal) {
+        if (m.interface != kInterface || m.member != "SettingChanged" || m.path != kPath || m.signature != "ssv")
+            return;
+        const auto change = ParseSettingChanged(m.body, m.little);
+        if (!change || change->ns != kNamespace) return;
+        if (change->key == "color-scheme") now_.colorScheme = change->value;
+        else if (change->key == "contrast") now_.contrast = change->value;
+        return;
+    }
+    if (m.type != dbus::kMethodReturn && m.type != dbus::kError) return;
+    std::optional<std::uint32_t>* slot = nullptr;
+    if (askScheme_ != 0 && m.replySerial == askScheme_) {
+        slot = &now_.colorScheme;
+        askScheme_ = 0;
+    } else if (askContrast_ != 0 && m.replySerial == askContrast_) {
+        slot = &now_.contrast;
+        askContrast_ = 0;
+    } else {
+        return;
+    }
+    // An error (no such key, no portal) is an answer without a value.
+    if (m.type == dbus::kMethodReturn && m.signature == "v") {
+        if (const auto v = ParseReadReply(m.body, m.little)) *slot = *v;
+    }
+}
+
+}  // namespace desk
