@@ -262,13 +262,18 @@ viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
 # ---------------------------------------------------------- accessibility
 # The session bus and the accessibility bus (see session.sh), under $TMP.
-# Call after start_x.
+# Call after start_x. start_session_bus desktop: a desktop's bus, which
+# starts the system's services on demand, with a home of the test's own.
 start_session_bus() {
   mkdir -p "$TMP/run"
   chmod 700 "$TMP/run"
   # Sockets under $TMP.
   export XDG_RUNTIME_DIR="$TMP/run"
-  start_bus "$TMP" || exit 1
+  if [ "${1:-}" = desktop ]; then
+    export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_CACHE_HOME="$TMP/home/.cache"
+    mkdir -p "$HOME"
+  fi
+  start_bus "$TMP" "${1:-}" || exit 1
 }
 
 # start_a11y_bus [1|0]: the accessibility bus on the session bus, with

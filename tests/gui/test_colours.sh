@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The desktop's colour scheme as an XSETTINGS manager (xsettingsd) gives it:
-# from the first painting, and on a live change, in both windows, read
-# from what the screen shows.
+# The desktop's colour scheme as an XSETTINGS manager (xsettingsd) and the
+# desktop portal (xdg-desktop-portal with its GTK backend, on a private
+# session bus) give it: from the first painting, and on a live change, in
+# both windows, read from what the screen shows.
 source "$(dirname "$0")/lib.sh"
 start_x 1024x768x24
 
@@ -93,4 +94,48 @@ key alt+x
 wait_exit 5
 check "ends with status 0" eq "$EXIT_STATUS" 0
 check "no X errors" not grep -q "X error" "$TMP/app.err"
+
+# --- The portal, as GNOME's settings drive it. The GTK backend reads them
+# through dconf; the portal is started on demand by the program's question.
+XS_PID=""
+start_session_bus desktop
+export XDG_CURRENT_DESKTOP=GNOME
+gsettings set org.gnome.desktop.interface color-scheme prefer-dark
+portal_up() { bus_has_owner org.freedesktop.portal.Desktop; }
+check "no portal before the program asks" not portal_up
+start_app "2027-01-05 12:00:00"
+M=$(wait_window '^Yeartally$') || { echo "no main window" >&2; exit 1; }
+check "portal started on demand: dark once it answers" eventually 10 shows main dark
+check "the portal runs" portal_up
+key alt+x
+wait_exit 5
+
+# A portal that runs answers within the first painting's brief wait.
+start_app "2027-01-05 12:00:00"
+M=$(wait_window '^Yeartally$')
+check "running portal: dark" eventually 2 shows main dark
+xdotool windowmove --sync "$M" 0 0
+key alt+a
+A=$(wait_window '^About Yeartally v 1.0$' 5) || { echo "no About box" >&2; exit 1; }
+for change in "default light" "prefer-dark dark" "prefer-light light"; do
+  read -r value scheme <<<"$change"
+  gsettings set org.gnome.desktop.interface color-scheme "$value"
+  check "portal says $value: main window $scheme" eventually 3 shows main "$scheme"
+  check "portal says $value: About box $scheme" eventually 3 shows about "$scheme"
+  echo "# portal $value: main $(main_colours); about $(about_colours)"
+done
+
+# Both sources: the portal's light wins over a dark theme's name, and the
+# theme's high contrast still counts, the portal having no word on it.
+serve_theme Adwaita-dark
+sleep 0.5
+check "portal light, theme dark: light" shows main light
+serve_theme HighContrastInverse
+check "portal light, theme high contrast dark: high contrast" eventually 3 shows main contrast
+gsettings set org.gnome.desktop.interface color-scheme prefer-dark
+check "portal dark, theme high contrast dark: high contrast dark" eventually 3 shows about contrast-dark
+key Return
+key alt+x
+wait_exit 5
+check "ends with status 0" eq "$EXIT_STATUS" 0
 finish

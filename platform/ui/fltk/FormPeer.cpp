@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "DesktopLook.h"
 #include "Drawing.h"
 #include "Forms.h"
 #include "FormWidget.h"
@@ -163,6 +164,7 @@ void FormPeer::Realize() {
     area_ = form_.Position() == poScreenCenter ? x11::PlacementArea(d, fl_screen) : screen;
     Fl_X::set_xid(window_, xid);
     Place(f);
+    AwaitDesktopLook();  // painted in the desktop's colours from the first
     window_->MakeVisible();
     window_->redraw();
     x11::Startup().Tag(d, xid);
