@@ -9,7 +9,8 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DYT_WERROR=ON
 endif
 # CI also runs every test on a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer; SANITIZE=1 does it anywhere.
+# UndefinedBehaviorSanitizer; SANITIZE=1 does it anywhere. The fuzz targets
+# have the sanitizers of their own: they run once, in the main build.
 SANITIZE ?= $(if $(filter true,$(CI)),1,0)
 
 # The Windows builds: the program as shipped (32-bit), and the same sources
@@ -45,7 +46,7 @@ build:
 
 test: build-all
 ifeq ($(SANITIZE),1)
-	$(call configure,$(BUILD)-sanitize,-DYT_SANITIZE=ON -DYT_BENCH=OFF)
+	$(call configure,$(BUILD)-sanitize,-DYT_SANITIZE=ON -DYT_BENCH=OFF -DYT_FUZZ=OFF)
 	$(call build_in,$(BUILD)-sanitize)
 	$(CTEST) --test-dir $(BUILD)-sanitize
 endif

@@ -201,6 +201,7 @@ TEST(DbusWire, ReaderFailsAndStaysFailed) {
         {"string longer than the data", {3, 0, 0, 0, 'a', 'b'}, 's'},
         {"string of absurd length", {'\xff', '\xff', '\xff', '\xff', 'a', 0}, 's'},
         {"string without its NUL", {2, 0, 0, 0, 'a', 'b', 'c'}, 's'},
+        {"string ending where its NUL should be", {2, 0, 0, 0, 'a', 'b'}, 's'},
         {"signature longer than the data", {5, 'a', 'b'}, 'g'},
         {"signature without its NUL", {1, 'u', 'x'}, 'g'},
         {"padding not zero", {1, 1, 0, 0, 9, 0, 0, 0}, 'u'},
