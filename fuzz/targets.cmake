@@ -5,3 +5,4 @@
 # runs each as a test.
 yt_fuzz(dbus_message SOURCES platform/dbus/Wire.cpp)
 yt_fuzz(portal_settings SOURCES platform/dbus/Wire.cpp platform/dbus/Connection.cpp platform/desktop/PortalSettings.cpp)
+yt_fuzz(xsettings SOURCES platform/ui/x11/XSettingsList.cpp)
