@@ -105,7 +105,9 @@ picture_afresh() {
   h=$(((142 * th + 6) / 13))
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$TMP/picture.png"
   for d in 125 150 200 300; do [ $((d * 13)) -ge $((100 * th)) ] && break; done
-  convert "$YT_ABOUT_PICTURES/about-$d.bmp" -filter box -resize "${w}x${h}!" "$TMP/dense.png"
+  # A tent filter, as near as ImageMagick comes to the program's reduction
+  # (MAE 120 where a box filter gives 440 and the blow-up 610, at 144 dpi).
+  convert "$YT_ABOUT_PICTURES/about-$d.bmp" -filter triangle -resize "${w}x${h}!" "$TMP/dense.png"
   convert "$YT_ABOUT_PICTURE" -resize "${w}x${h}!" "$TMP/blown.png"
   dense=$(compare -metric MAE "$TMP/picture.png" "$TMP/dense.png" null: 2>&1 | sed 's/ .*//' || true)
   blown=$(compare -metric MAE "$TMP/picture.png" "$TMP/blown.png" null: 2>&1 | sed 's/ .*//' || true)
@@ -134,9 +136,8 @@ run() {
   [ -z "$sizes" ] || check "$name: About's client area is $(scaled 402) x $(scaled 265)" \
     eval 'within $SIZE_TOLERANCE "$(win_field "$ABOUT" cw)" "$(scaled 402)" &&
           within $SIZE_TOLERANCE "$(win_field "$ABOUT" ch)" "$(scaled 265)"'
-  # At 144 dpi a blow-up by 1.6 is too near a fresh drawing for this measure
-  # to tell them apart (MAE 430 against 610 here); at 192 it is not.
-  [ -z "$sizes" ] || [ "$DPI" -lt 192 ] || check "$name: the About picture is drawn for the density" picture_afresh
+  # At 96 dpi the picture is the bitmap itself, as the About box test checks.
+  [ -z "$sizes" ] || [ "$DPI" -le 96 ] || check "$name: the About picture is drawn for the density" picture_afresh
   check "$name: every control inside the About box" inside "$ABOUT"
   check "$name: the About box's labels show their whole text" whole "$ABOUT"
   key Return
