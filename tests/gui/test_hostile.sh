@@ -26,6 +26,36 @@ sleep 0.3
 check "no WM: Exit cannot be reached under the box" alive
 key Return
 check "no WM: Enter closes About" wait_no_window '^About Yeartally v 1.0$' 5
+
+# Frame extents any client may write: absurd ones are no frame, and a sane
+# one later still counts.
+client_geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'; }
+for extents in 5000,4,4,4 4294967295,4294967295,4294967295,4294967295; do
+  xprop -id "$M" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS "$extents"
+  xprop -id "$M" _NET_FRAME_EXTENTS >/dev/null  # a round trip: the program has had the change
+  sleep 0.3
+  check "no WM: extents $extents are ignored" eq "$(client_geometry "$M")" "381 313 262 142"
+done
+key alt+a
+A=$(wait_window '^About Yeartally v 1.0$' 5) || true
+check "no WM: About still opens centred" eq "$(outer_geometry "$A")" "311 251 402 265"
+key Return
+wait_no_window '^About Yeartally v 1.0$' 5 || true
+xprop -id "$M" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS 4,4,20,4
+check "no WM: later sane extents place the window inside them" \
+  eventually 3 eq "$(client_geometry "$M")" "385 333 254 118"
+
+# Drag-and-drop offers are no business of the program's: a 16 MB type list
+# is never read (resident size stays), bogus sources are never answered.
+rss() { awk '/^VmRSS/ {print $2}' "/proc/$APP_PID/status"; }
+before=$(rss)
+"$YT_XWATCH" drag "$M" 16
+xprop -id "$M" WM_NAME >/dev/null
+after=$(rss)
+echo "# resident size around a drag offer with 16 MB of types: $before kB, then $after kB"
+check "no WM: a drag offer leaves the resident size within 1 MB" test "$((after - before))" -lt 1024
+check "no WM: and no X errors" not grep -q "X error" "$TMP/app.err"
+check "no WM: nor an XdndAware property" not eval 'xprop -id "$M" | grep -q XdndAware'
 key alt+x
 wait_exit 5
 check "no WM: Alt+X ends with status 0" eq "$EXIT_STATUS" 0

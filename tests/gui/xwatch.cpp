@@ -10,6 +10,11 @@
 //                    startup_id is the _NET_STARTUP_ID it had before
 //                    mapping ("-": none)
 //   xwatch destroy 0xID   destroys a window of another client
+//   xwatch drag 0xID MB   offers a drag to a window of another client, as a
+//                    source whose XdndTypeList holds MB megabytes of types,
+//                    then 100 positions from windows that do not exist, a
+//                    leave and a drop; keeps its window a second for the
+//                    target to read the list
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +24,9 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -136,9 +144,45 @@ int Listen() {
 
 }  // namespace
 
+// XdndEnter, XdndPosition and the rest to `target`, as a drag source would
+// send them: the first three longs of each after the source window.
+int Drag(Window target, long megabytes) {
+    const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom typeList = XInternAtom(d, "XdndTypeList", False);
+    // A megabyte a request: one request may hold no more than the server's
+    // limit.
+    const std::vector<long> types(256 * 1024, XA_STRING);
+    for (long i = 0; i < megabytes; ++i)
+        XChangeProperty(d, source, typeList, XA_ATOM, 32, i == 0 ? PropModeReplace : PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(types.data()), static_cast<int>(types.size()));
+    auto send = [&](const char* name, Window from, long l1, long l2, long l3) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = XInternAtom(d, name, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(from);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        XSendEvent(d, target, False, NoEventMask, &e);
+    };
+    // Version 5, and more than three types: the list is in the property.
+    send("XdndEnter", source, (5L << 24) | 1, 0, 0);
+    for (long i = 0; i < 100; ++i) send("XdndPosition", static_cast<Window>(0x3FFF000 + i), 0, (10L << 16) | 10, CurrentTime);
+    send("XdndLeave", source, 0, 0, 0);
+    send("XdndDrop", static_cast<Window>(0x3FFFF00), 0, CurrentTime, 0);
+    XSync(d, False);
+    sleep(1);
+    XDestroyWindow(d, source);
+    XCloseDisplay(d);
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "destroy") == 0 && argc < 3)) {
-        std::fprintf(stderr, "usage: xwatch listen | xwatch destroy WINDOW\n");
+    if (argc < 2 || (std::strcmp(argv[1], "destroy") == 0 && argc < 3) ||
+        (std::strcmp(argv[1], "drag") == 0 && argc < 4)) {
+        std::fprintf(stderr, "usage: xwatch listen | xwatch destroy WINDOW | xwatch drag WINDOW MB\n");
         return 2;
     }
     d = XOpenDisplay(nullptr);
@@ -159,6 +203,7 @@ int main(int argc, char** argv) {
         XCloseDisplay(d);
         return 0;
     }
+    if (std::strcmp(argv[1], "drag") == 0) return Drag(std::strtoul(argv[2], nullptr, 0), std::atol(argv[3]));
     std::fprintf(stderr, "xwatch: unknown command %s\n", argv[1]);
     return 2;
 }

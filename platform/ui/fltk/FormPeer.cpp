@@ -239,6 +239,17 @@ int FormPeer::SystemEvent(void* event, void*) {
         if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetFrameExtents))
             if (FormPeer* p = Of(e.xproperty.window)) p->FrameExtentsChanged();
         break;
+    case ClientMessage: {
+        // The program takes no drops: drag-and-drop messages never reach
+        // FLTK, which would read the source's type list, however large,
+        // and answer windows that may not exist.
+        const ::Atom t = e.xclient.message_type;
+        using x11::AtomOf, x11::XAtom;
+        if (t == AtomOf(XAtom::XdndEnter) || t == AtomOf(XAtom::XdndPosition) || t == AtomOf(XAtom::XdndLeave) ||
+            t == AtomOf(XAtom::XdndDrop) || t == AtomOf(XAtom::XdndStatus) || t == AtomOf(XAtom::XdndFinished))
+            return 1;
+        break;
+    }
     case DestroyNotify:
         if (e.xdestroywindow.event == e.xdestroywindow.window)
             if (FormPeer* p = Of(e.xdestroywindow.window)) {

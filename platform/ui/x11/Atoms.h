@@ -32,7 +32,13 @@ namespace vcl::x11 {
     X(NetStartupInfo, "_NET_STARTUP_INFO")                       \
     X(Manager, "MANAGER")                                        \
     X(XSettingsS0, "_XSETTINGS_S0")                              \
-    X(XSettingsSettings, "_XSETTINGS_SETTINGS")
+    X(XSettingsSettings, "_XSETTINGS_SETTINGS")                  \
+    X(XdndEnter, "XdndEnter")                                    \
+    X(XdndPosition, "XdndPosition")                              \
+    X(XdndLeave, "XdndLeave")                                    \
+    X(XdndDrop, "XdndDrop")                                      \
+    X(XdndStatus, "XdndStatus")                                  \
+    X(XdndFinished, "XdndFinished")
 
 enum class XAtom {
 #define YT_ATOM_ENUM(name, text) name,

@@ -52,14 +52,26 @@ bool WindowManagerRunning(Display* d) {
     return running;
 }
 
+bool SaneFrameExtents(const long extents[4], int w, int h) {
+    // Format 32 comes as long; CARDINALs are unsigned, so what reads as
+    // negative or huge was never a frame.
+    const long limits[4] = {w / 4, w / 4, h / 4, h / 4};
+    for (int i = 0; i < 4; ++i)
+        if (extents[i] < 0 || extents[i] > limits[i]) return false;
+    return true;
+}
+
 bool ReadFrameExtents(Display* d, ::Window xid, Frame& f) {
     ::Atom type;
     int format;
     unsigned long n, after;
     unsigned char* data = nullptr;
+    const int screen = DefaultScreen(d);
     const bool ok = XGetWindowProperty(d, xid, AtomOf(XAtom::NetFrameExtents), 0, 4, False,
                                        XA_CARDINAL, &type, &format, &n, &after, &data) == Success && data &&
-                    n == 4 && format == 32;
+                    n == 4 && format == 32 &&
+                    SaneFrameExtents(reinterpret_cast<const long*>(data), DisplayWidth(d, screen),
+                                     DisplayHeight(d, screen));
     if (ok) {
         const long* v = reinterpret_cast<const long*>(data);
         f = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};

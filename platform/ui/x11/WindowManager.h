@@ -21,8 +21,13 @@ struct Frame {
 // Asks the window manager for the frame it will put around the unmapped
 // window, and waits up to `waitMs` for the answer. Whether it came.
 bool RequestFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f);
-// The frame the window manager says the window has, if it said.
+// The frame the window manager says the window has, if it said, and said
+// something a frame can be: no side wider than a quarter of the screen
+// (any client may write the property).
 bool ReadFrameExtents(Display* d, ::Window xid, Frame& f);
+// Whether extents as the property holds them (left, right, top, bottom)
+// can be a frame on a screen of w x h.
+bool SaneFrameExtents(const long extents[4], int w, int h);
 
 // The title, as EWMH (UTF-8) and ICCCM names of the window and its icon.
 void SetNames(Display* d, ::Window xid, const std::string& title);
