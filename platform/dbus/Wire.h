@@ -63,7 +63,11 @@ public:
     bool Ok() const { return ok_; }
     bool AtEnd() const { return ok_ && pos_ == d_.size(); }
     std::size_t Pos() const { return pos_; }
-    void Seek(std::size_t pos) { pos_ = pos; }
+    // Never past the end, which every bounds check relies on.
+    void Seek(std::size_t pos) {
+        if (pos > d_.size()) ok_ = false;
+        else pos_ = pos;
+    }
     void Fail() { ok_ = false; }
 
 private:

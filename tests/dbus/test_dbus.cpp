@@ -223,6 +223,12 @@ TEST(DbusWire, ReaderFailsAndStaysFailed) {
         EXPECT_EQ(r.Byte(), 0) << c.what << ": a failed reader reads nothing more";
         EXPECT_FALSE(r.AtEnd()) << c.what;
     }
+    // Seeking past the end fails rather than leaving the checks behind.
+    const std::vector<char> four = {1, 0, 0, 0};
+    dbus::Reader r(std::string_view(four.data(), four.size()), true);
+    r.Seek(5);
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_FALSE(r.Ok());
 }
 
 TEST(DbusWire, MethodCallsWithArguments) {
