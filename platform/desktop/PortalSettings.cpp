@@ -4,6 +4,7 @@ namespace desk {
 
 namespace {
 
+constexpr std::string_view kPortal = "org.freedesktop.portal.Desktop";
 constexpr std::string_view kNamespace = "org.freedesktop.appearance";
 constexpr std::string_view kPath = "/org/freedesktop/portal/desktop";
 constexpr std::string_view kInterface = "org.freedesktop.portal.Settings";
@@ -41,16 +42,25 @@ bool PortalSettings::Start(const std::string& socket) {
     Close();
     askScheme_ = askContrast_ = 0;
     if (!bus_.Connect(socket)) return false;
-    bus_.Call({.destination = "org.freedesktop.DBus", .path = "/org/freedesktop/DBus",
-               .interface = "org.freedesktop.DBus", .member = "AddMatch", .replyExpected = false},
-              {"type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged',"
-               "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance'"});
+    const dbus::CallTo addMatch{.destination = "org.freedesktop.DBus", .path = "/org/freedesktop/DBus",
+                                .interface = "org.freedesktop.DBus", .member = "AddMatch",
+                                .replyExpected = false};
+    bus_.Call(addMatch, {"type='signal',sender='org.freedesktop.portal.Desktop',"
+                         "interface='org.freedesktop.portal.Settings',member='SettingChanged',"
+                         "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance'"});
+    // A portal that restarts is another peer, and is asked again.
+    bus_.Call(addMatch, {"type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                         "member='NameOwnerChanged',arg0='org.freedesktop.portal.Desktop'"});
+    Ask();
+    return bus_.Flush();
+}
+
+void PortalSettings::Ask() {
     // The portal is started on demand: the bus may start it for these.
-    const dbus::CallTo read{.destination = "org.freedesktop.portal.Desktop", .path = kPath,
-                            .interface = kInterface, .member = "Read"};
+    const dbus::CallTo read{.destination = kPortal, .path = kPath, .interface = kInterface,
+                            .member = "Read"};
     askScheme_ = bus_.Call(read, {kNamespace, "color-scheme"});
     askContrast_ = bus_.Call(read, {kNamespace, "contrast"});
-    return bus_.Flush();
 }
 
 bool PortalSettings::Ready() {
@@ -63,6 +73,20 @@ bool PortalSettings::Ready() {
 
 void PortalSettings::Handle(const dbus::Message& m) {
     if (m.type == dbus::kSignal) {
+        if (m.sender == "org.freedesktop.DBus" && m.interface == "org.freedesktop.DBus" &&
+            m.member == "NameOwnerChanged" && m.signature == "sss") {
+            dbus::Reader r = m.BodyReader();
+            const std::string name = r.String();
+            r.String();  // the owner before
+            const std::string to = r.String();
+            if (!r.Ok() || name != kPortal) return;
+            portal_.clear();
+            if (!to.empty()) Ask();
+            return;
+        }
+        // Any peer may send a signal to this connection: only the portal's
+        // own count, as the reply to a Read names it.
+        if (portal_.empty() || m.sender != portal_) return;
         if (m.interface != kInterface || m.member != "SettingChanged" || m.path != kPath || m.signature != "ssv")
             return;
         const auto change = ParseSettingChanged(m.body, m.little);
@@ -82,6 +106,7 @@ void PortalSettings::Handle(const dbus::Message& m) {
     } else {
         return;
     }
+    if (m.type == dbus::kMethodReturn) portal_ = m.sender;
     // An error (no such key, no portal) is an answer without a value.
     if (m.type == dbus::kMethodReturn && m.signature == "v") {
         if (const auto v = ParseReadReply(m.body, m.little)) *slot = *v;

@@ -53,11 +53,13 @@ public:
     bool Answered() const { return !bus_.Open() || (askScheme_ == 0 && askContrast_ == 0); }
 
 private:
+    void Ask();
     void Handle(const dbus::Message& m);
 
     dbus::Connection bus_;
     std::uint32_t askScheme_ = 0, askContrast_ = 0;  // serials still unanswered
     Appearance now_;
+    std::string portal_;  // the portal's unique name, once it has answered
 };
 
 }  // namespace desk

@@ -164,10 +164,10 @@ struct Portal {
         ASSERT_TRUE(settings.Start(bus.Socket()));
         ASSERT_TRUE(bus.Accept());
         bus.AuthOk();
-        const auto sent = bus.Read(4);
-        ASSERT_EQ(sent.size(), 4u);
-        scheme = sent[2].serial;
-        contrast = sent[3].serial;
+        const auto sent = bus.Read(5);
+        ASSERT_EQ(sent.size(), 5u);
+        scheme = sent[3].serial;
+        contrast = sent[4].serial;
     }
 };
 
@@ -177,22 +177,25 @@ TEST(PortalSettings, AsksAndMayStartThePortal) {
     EXPECT_TRUE(p.settings.Open());
     EXPECT_FALSE(p.settings.Answered());
     ASSERT_TRUE(p.bus.Accept());
-    const auto sent = p.bus.Read(4);
-    ASSERT_EQ(sent.size(), 4u);
+    const auto sent = p.bus.Read(5);
+    ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0].member, "Hello");
     EXPECT_EQ(sent[1].member, "AddMatch");
     EXPECT_EQ(sent[1].flags, dbus::kNoReplyExpected);
     EXPECT_EQ(fake::Strings(sent[1]), std::vector<std::string>{
-        "type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged',"
-        "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance'"});
+        "type='signal',sender='org.freedesktop.portal.Desktop',interface='org.freedesktop.portal.Settings',"
+        "member='SettingChanged',path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance'"});
+    EXPECT_EQ(fake::Strings(sent[2]), std::vector<std::string>{
+        "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+        "arg0='org.freedesktop.portal.Desktop'"});
     const char* keys[] = {"color-scheme", "contrast"};
-    for (int i : {2, 3}) {
+    for (int i : {3, 4}) {
         EXPECT_EQ(sent[i].destination, "org.freedesktop.portal.Desktop");
         EXPECT_EQ(sent[i].path, "/org/freedesktop/portal/desktop");
         EXPECT_EQ(sent[i].interface, "org.freedesktop.portal.Settings");
         EXPECT_EQ(sent[i].member, "Read");
         EXPECT_EQ(sent[i].flags, 0) << "auto-start allowed, reply expected";
-        EXPECT_EQ(fake::Strings(sent[i]), (std::vector<std::string>{"org.freedesktop.appearance", keys[i - 2]}));
+        EXPECT_EQ(fake::Strings(sent[i]), (std::vector<std::string>{"org.freedesktop.appearance", keys[i - 3]}));
     }
 }
 
@@ -266,6 +269,12 @@ TEST(PortalSettings, FollowsItsSettingsOnly) {
          {1, nullopt}},
         {"another path", fake::Signal("/org/example", iface, "SettingChanged", "ssv", ChangedBody(ns, "color-scheme", 2, 0)),
          {1, nullopt}},
+        {"from another peer", [&] {
+             dbus::Message m = changed(ns, "color-scheme", 2, 0);
+             m.sender = ":1.99";
+             return m;
+         }(),
+         {1, nullopt}},
         {"signed other than ssv", [&] {
              dbus::Writer w;
              w.String(ns);
@@ -285,6 +294,53 @@ TEST(PortalSettings, FollowsItsSettingsOnly) {
         EXPECT_EQ(p.settings.Ready(), c.want != initial) << c.what;
         EXPECT_EQ(p.settings.Now(), c.want) << c.what;
         EXPECT_TRUE(p.settings.Open()) << c.what;
+    }
+}
+
+// A portal that restarts is another peer: asked again, and only the new
+// one's signals count.
+TEST(PortalSettings, FollowsThePortalThatOwnsTheName) {
+    const std::string path = "/org/freedesktop/portal/desktop", iface = "org.freedesktop.portal.Settings";
+    Portal p;
+    ASSERT_NO_FATAL_FAILURE(p.Start());
+    p.bus.Send(fake::Reply(p.scheme, "v", ReadBody(1, 0)));
+    p.bus.Send(fake::Error(p.contrast, "org.freedesktop.portal.Error.NotFound"));
+    EXPECT_TRUE(p.settings.Ready());
+    auto owner = [](const std::string& from, const std::string& to) {
+        dbus::Writer w;
+        w.String("org.freedesktop.portal.Desktop");
+        w.String(from);
+        w.String(to);
+        dbus::Message m = fake::Signal("/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", "sss", w.Take());
+        m.sender = "org.freedesktop.DBus";
+        return m;
+    };
+    auto changed = [&](const std::string& sender, std::uint32_t v) {
+        dbus::Message m = fake::Signal(path, iface, "SettingChanged", "ssv",
+                                       ChangedBody("org.freedesktop.appearance", "color-scheme", v, 0));
+        m.sender = sender;
+        return m;
+    };
+    dbus::Message forged = owner(":1.7", ":1.8");
+    forged.sender = ":1.66";  // only the bus says who owns a name
+    p.bus.Send(forged);
+    EXPECT_FALSE(p.settings.Ready());
+    p.bus.Send(owner(":1.7", ":1.8"));
+    EXPECT_FALSE(p.settings.Ready());
+    const auto again = p.bus.Read(2);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].member, "Read");
+    p.bus.Send(changed(":1.8", 2));  // before its reply names it: not yet the portal
+    EXPECT_FALSE(p.settings.Ready());
+    dbus::Message reply = fake::Reply(again[0].serial, "v", ReadBody(0, 1));
+    reply.sender = ":1.8";
+    p.bus.Send(reply);
+    EXPECT_TRUE(p.settings.Ready());
+    EXPECT_EQ(p.settings.Now().colorScheme, 0u);
+    for (auto [sender, want] : {std::pair{":1.7", 0u}, std::pair{":1.8", 2u}}) {
+        p.bus.Send(changed(sender, 2));
+        p.settings.Ready();
+        EXPECT_EQ(p.settings.Now().colorScheme, want) << sender;
     }
 }
 
