@@ -29,15 +29,6 @@ colour() {
     if [ "$k" = "$1" ] || { [ "$k" = text ] && [[ $1 == *text ]]; }; then echo "${w#*=}"; fi
   done | tail -n1
 }
-# Every window inside a top-level one, depth first.
-descendants() {
-  local line
-  while read -r line; do
-    [ -n "$line" ] || continue
-    echo "$line"
-    descendants "$line"
-  done < <(win_children "$SNAP" "$1")
-}
 # origin HWND: the screen position of a window's client area, from $SNAP.
 origin() {
   local line x y

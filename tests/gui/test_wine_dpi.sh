@@ -29,15 +29,6 @@ scaled() { echo $((($1 * DPI + 48) / 96)); }
 # for MS Sans Serif, the main window is 7.6 % larger than 262 x 1.5 at 144
 # dpi (a 17-pixel font for 16.5, whose text is 21 high for 19.5).
 SIZE_TOLERANCE=8
-# Every window inside a top-level one, depth first.
-descendants() {
-  local line
-  while read -r line; do
-    [ -n "$line" ] || continue
-    echo "$line"
-    descendants "$line"
-  done < <(win_children "$SNAP" "$1")
-}
 labels_of() { descendants "$1" | grep -F ' class=Static ' || true; }
 ink() { win_field "$1" ink | tr ',' ' '; }
 # Painted: every label has its text on the screen.

@@ -80,6 +80,17 @@ win_children() {
   grep -F " parent=$hwnd " <<<"$1" || true
 }
 
+# descendants TOPLINE: every window inside a top-level one of $SNAP, depth
+# first.
+descendants() {
+  local line
+  while read -r line; do
+    [ -n "$line" ] || continue
+    echo "$line"
+    descendants "$line"
+  done < <(win_children "$SNAP" "$1")
+}
+
 # win_child SNAPSHOT TOPLINE CLASS TEXT: one child by class and text.
 win_child() { win_children "$1" "$2" | grep -F " class=$3 " | grep -F " text=\"$4\" " | head -n1 || true; }
 
