@@ -72,7 +72,9 @@ void PortalReady(int, void*) {
 
 void FollowDesktopLook(Display* d, int screen) {
     Look& l = TheLook();
-    l.settings.Start(d, screen);
+    // FLTK 1.3 selects PropertyChangeMask on the root when it opens the
+    // display.
+    l.settings.Start(d, screen, PropertyChangeMask);
     Fl::add_system_handler(SettingsEvent, nullptr);
     // Without a session bus nothing is asked, and nothing started.
     if (const auto socket = dbus::SessionBusSocket(); socket && l.portal.Start(*socket)) {

@@ -15,7 +15,7 @@ namespace {
 constexpr long kMaxPropertyLongs = 256 * 1024;
 }  // namespace
 
-void XSettingsWatch::Start(Display* d, int screen) {
+void XSettingsWatch::Start(Display* d, int screen, long rootEvents) {
     d_ = d;
     root_ = RootWindow(d, screen);
     if (screen == 0) {
@@ -25,10 +25,9 @@ void XSettingsWatch::Start(Display* d, int screen) {
         selection_ = XInternAtom(d, name.c_str(), False);
     }
     // A new manager announces itself to the root window's structure
-    // listeners; whatever else this client selected there stays.
-    XWindowAttributes root{};
-    XGetWindowAttributes(d, root_, &root);
-    XSelectInput(d, root_, root.your_event_mask | StructureNotifyMask);
+    // listeners. Told what else is selected there rather than asking: that
+    // would cost two round trips before the first painting.
+    XSelectInput(d, root_, rootEvents | StructureNotifyMask);
     FindManager();
     Read();
 }

@@ -32,7 +32,9 @@ std::optional<std::vector<XSetting>> ParseXSettings(std::span<const unsigned cha
 class XSettingsWatch {
 public:
     // Reads the settings and selects the events that announce a change.
-    void Start(Display* d, int screen);
+    // `rootEvents`: what this client already selects on the root window
+    // (a toolkit's), which stays selected.
+    void Start(Display* d, int screen, long rootEvents);
     // Any event of the display: true when it changed the settings (they
     // were read again).
     bool Handle(const XEvent& e);
