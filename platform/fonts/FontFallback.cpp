@@ -37,6 +37,21 @@ int Weight(FcPattern* font) {
     return w;
 }
 
+bool Bold(const FcPattern* request) {
+    int w = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(request, FC_WEIGHT, 0, &w);
+    return w >= FC_WEIGHT_DEMIBOLD;
+}
+
+// A face as fontconfig prepares it to be opened (FcFontRenderPrepare):
+// its weight and any emboldening are those the configuration settled.
+bool Shows(FcPattern* face, bool bold) {
+    if (!Covers(face)) return false;
+    FcBool embolden = FcFalse;
+    FcPatternGetBool(face, FC_EMBOLDEN, 0, &embolden);
+    return !bold || Weight(face) >= FC_WEIGHT_DEMIBOLD || embolden == FcTrue;
+}
+
 // Whether the configuration would embolden `font` for a bold request.
 bool Synthesised(FcPattern* font, const char* family) {
     FcPattern* request = FcPatternCreate();
@@ -123,6 +138,27 @@ std::optional<std::string> UsableFamily(const std::string& requested, bool bold)
         if (strcasecmp(family, requested.c_str()) != 0)
             if (auto f = Installed(family, bold)) return f;
     return BestSans(bold);
+}
+
+FcPattern* UsableFace(const FcPattern* request, FcPattern* prepared, FcPattern* match) {
+    const bool bold = Bold(request);
+    if (match && Shows(match, bold)) {
+        FcPatternReference(match);
+        return match;
+    }
+    // The order fontconfig would choose in, every font kept: the first that
+    // shows the text is the best match that does.
+    FcResult result;
+    FcFontSet* sorted = FcFontSort(nullptr, prepared, FcFalse, nullptr, &result);
+    FcPattern* found = nullptr;
+    for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
+        if (!Covers(sorted->fonts[i])) continue;
+        FcPattern* face = FcFontRenderPrepare(nullptr, prepared, sorted->fonts[i]);
+        if (face && Shows(face, bold)) found = face;
+        else if (face) FcPatternDestroy(face);
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    return found;
 }
 
 bool AnyUsableFont(bool bold) {

@@ -3,7 +3,10 @@
 # can show its text: Liberation Sans, DejaVu Sans, Nimbus Sans, then the best
 # "sans-serif" match that covers Latin letters, digits and punctuation and,
 # for the bold lines, has a bold face or a bold synthesis. With none, it says
-# so in one line and ends with status 1 before any window.
+# so in one line and ends with status 1 before any window. A configuration's
+# strong alias or match rule may send every family to a symbol font: the
+# face fontconfig matches is what is checked, and one that cannot show the
+# text gives way to the best that can.
 source "$(dirname "$0")/lib.sh"
 start_x 1024x768x24
 start_watch
@@ -36,8 +39,18 @@ fonts_in_use() { grep -o '[^/]*\.[ot]tf$' "/proc/$APP_PID/maps" | sort -u | tr '
 # configuration may have it.
 SYMBOL_FIRST='<alias><family>sans-serif</family><prefer><family>D050000L</family></prefer></alias>'
 SYNTHETIC='<include ignore_missing="no">/etc/fonts/conf.d/90-synthetic.conf</include>'
+# Liberation Sans drawn in Dingbats; every family so.
+STRONG_ALIAS='<alias binding="strong"><family>Liberation Sans</family><prefer><family>D050000L</family></prefer></alias>'
+STRONG_MATCH='<match target="pattern"><edit name="family" mode="prepend" binding="strong"><string>D050000L</string></edit></match>'
 
-while IFS='|' read -r name extra files expected; do
+# drawn FILE: the main window as shown, once its first caption has ink.
+drawn() { window_shot "$W" "$1" && [ -n "$(text_colour "$1" 8 12 111 20 "$(colour_at "$1" 3 3)")" ]; }
+# looks_like FILE: the main window shows exactly what FILE does.
+looks_like() { window_shot "$W" "$TMP/now.png" && eq "$(compare -metric AE "$TMP/now.png" "$1" null: 2>&1)" 0; }
+
+# The last field names an earlier case whose window this one must show pixel
+# for pixel: the same faces, by another way.
+while IFS='|' read -r name extra files expected like; do
   [ -n "$name" ] || continue
   # shellcheck disable=SC2086 # a list of files
   font_config "$name" "$extra" $files
@@ -48,7 +61,12 @@ while IFS='|' read -r name extra files expected; do
     continue
   fi
   check "$name: $expected" eq "$(fonts_in_use)" "$expected"
-  [ "$name" = symbol-first ] && shot symbol-first
+  if [ -n "$like" ]; then
+    check "$name: drawn as in $like" eventually 5 looks_like "$TMP/$like.png"
+  else
+    eventually 5 drawn "$TMP/$name.png" || true
+  fi
+  case $name in symbol-first|strong-*) shot "$name" ;; esac
   key alt+x
   wait_exit 5
   check "$name: Exit ends with status 0" eq "$EXIT_STATUS" 0
@@ -58,6 +76,9 @@ no-liberation||$DJV/DejaVuSans.ttf $DJV/DejaVuSans-Bold.ttf $URW/NimbusSans-Regu
 nimbus||$URW/NimbusSans-Regular.otf $URW/NimbusSans-Bold.otf $URW/D050000L.otf|NimbusSans-Bold.otf NimbusSans-Regular.otf
 symbol-first|$SYMBOL_FIRST|$URW/D050000L.otf $URW/URWGothic-Book.otf $URW/URWGothic-Demi.otf|URWGothic-Book.otf URWGothic-Demi.otf
 synthetic-bold|$SYNTHETIC|$URW/D050000L.otf $URW/Z003-MediumItalic.otf|Z003-MediumItalic.otf
+strong-alias|$STRONG_ALIAS|$LIB/LiberationSans-Regular.ttf $LIB/LiberationSans-Bold.ttf $DJV/DejaVuSans.ttf $DJV/DejaVuSans-Bold.ttf $URW/D050000L.otf|LiberationSans-Bold.ttf LiberationSans-Regular.ttf|liberation
+strong-match|$STRONG_MATCH|$LIB/LiberationSans-Regular.ttf $LIB/LiberationSans-Bold.ttf $DJV/DejaVuSans.ttf $DJV/DejaVuSans-Bold.ttf $URW/D050000L.otf|LiberationSans-Bold.ttf LiberationSans-Regular.ttf|liberation
+strong-synthetic|$STRONG_MATCH$SYNTHETIC|$URW/D050000L.otf $URW/Z003-MediumItalic.otf|Z003-MediumItalic.otf|synthetic-bold
 CASES
 
 # Nothing that can show the text: no fonts at all; a symbol font and a face

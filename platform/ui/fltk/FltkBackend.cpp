@@ -22,6 +22,7 @@
 #include "Fonts.h"
 #include "Forms.h"
 #include "Peers.h"
+#include "ProcessLimits.h"
 #include "Resources.h"
 #include "x11/Atoms.h"
 #include "x11/StartupNotify.h"
@@ -77,6 +78,9 @@ ContainerPeer& ContainerOf(ControlPeer& parent) {
 }  // namespace
 
 void FltkBackend::Open() {
+    // Before the display and fontconfig, which need both.
+    if (const std::string why = rtl::FitResourceLimits(); !why.empty())
+        throw Exception(std::string(program_invocation_short_name) + ": " + why);
     const char* name = std::getenv("DISPLAY");
     Display* d = XOpenDisplay(nullptr);
     if (!d) {

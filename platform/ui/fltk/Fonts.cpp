@@ -1,6 +1,7 @@
 #include "Fonts.h"
 
 #include <FL/Fl.H>
+#include <X11/Xft/Xft.h>
 
 #include <algorithm>
 #include <deque>
@@ -47,3 +48,25 @@ ResolvedFont FontOf(const TControl& control) {
 }
 
 }  // namespace vcl::fltk
+
+// FLTK opens every face through this, with a family name and a style: bound
+// at link time in place of Xft's own (like the stand-ins of
+// x11/LibraryStandIns.cpp), it takes the same steps, and then opens only a
+// face that can show the text (FontFallback.h). A configuration's strong
+// alias or rule may send every family to a symbol font, which a family
+// chosen beforehand cannot escape.
+extern "C" FcPattern* XftFontMatch(Display* d, int screen, const FcPattern* request, FcResult* result) {
+    FcPattern* prepared = FcPatternDuplicate(request);
+    if (!prepared) return nullptr;
+    FcConfigSubstitute(nullptr, prepared, FcMatchPattern);
+    XftDefaultSubstitute(d, screen, prepared);
+    FcPattern* match = FcFontMatch(nullptr, prepared, result);
+    FcPattern* face = fonts::UsableFace(request, prepared, match);
+    FcPatternDestroy(prepared);
+    // None shows the text: the backend's check at start ends the program
+    // first, unless fonts went away since; then the match is all there is.
+    if (!face) return match;
+    if (match) FcPatternDestroy(match);
+    *result = FcResultMatch;
+    return face;
+}

@@ -1,5 +1,6 @@
 // Fonts: the family fontconfig really has for a requested one, and FLTK's
-// face for each family and style, at the screen's pixel size.
+// face for each family and style, at the screen's pixel size. Whatever face
+// Xft then matches is checked too (Fonts.cpp).
 #pragma once
 
 #include <FL/Enumerations.H>
