@@ -4,13 +4,7 @@
 
 namespace a11y {
 
-namespace {
-
-constexpr dbus::CallTo kAddMatch{.destination = "org.freedesktop.DBus", .path = "/org/freedesktop/DBus",
-                                 .interface = "org.freedesktop.DBus", .member = "AddMatch",
-                                 .replyExpected = false};
-
-}  // namespace
+using dbus::kAddMatch;
 
 bool BridgeForbidden() {
     const char* v = std::getenv("NO_AT_BRIDGE");

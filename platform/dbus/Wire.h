@@ -129,6 +129,11 @@ struct CallTo {
     bool replyExpected = true;
 };
 
+// The bus's own AddMatch, its one argument the rule: no reply wanted.
+inline constexpr CallTo kAddMatch{.destination = "org.freedesktop.DBus", .path = "/org/freedesktop/DBus",
+                                  .interface = "org.freedesktop.DBus", .member = "AddMatch",
+                                  .replyExpected = false};
+
 // A method call with its arguments, the signature taken from them.
 std::string MethodCall(std::uint32_t serial, const CallTo& to, std::initializer_list<Arg> args = {},
                        bool little = true);

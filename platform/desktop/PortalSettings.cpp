@@ -42,15 +42,12 @@ bool PortalSettings::Start(const std::string& socket) {
     Close();
     askScheme_ = askContrast_ = 0;
     if (!bus_.Connect(socket)) return false;
-    const dbus::CallTo addMatch{.destination = "org.freedesktop.DBus", .path = "/org/freedesktop/DBus",
-                                .interface = "org.freedesktop.DBus", .member = "AddMatch",
-                                .replyExpected = false};
-    bus_.Call(addMatch, {"type='signal',sender='org.freedesktop.portal.Desktop',"
-                         "interface='org.freedesktop.portal.Settings',member='SettingChanged',"
-                         "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance'"});
+    bus_.Call(dbus::kAddMatch, {"type='signal',sender='org.freedesktop.portal.Desktop',"
+                                "interface='org.freedesktop.portal.Settings',member='SettingChanged',"
+                                "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance'"});
     // A portal that restarts is another peer, and is asked again.
-    bus_.Call(addMatch, {"type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-                         "member='NameOwnerChanged',arg0='org.freedesktop.portal.Desktop'"});
+    bus_.Call(dbus::kAddMatch, {"type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                                "member='NameOwnerChanged',arg0='org.freedesktop.portal.Desktop'"});
     Ask();
     return bus_.Flush();
 }
