@@ -68,8 +68,6 @@ constexpr unsigned SchemeRgb(TColor c, TColorScheme scheme) {
     }
 }
 
-constexpr unsigned ClassicRgb(TColor c) { return SchemeRgb(c, TColorScheme::Light); }
-
 // The scheme a freedesktop desktop asks for. Each of the portal's
 // appearance settings decides where it states a preference: color-scheme
 // (1 dark, 2 light) and contrast (1 higher); otherwise the GTK theme's name

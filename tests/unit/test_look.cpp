@@ -260,7 +260,7 @@ TEST(ClassicScheme, SystemColoursAndPlainOnesAsRgb) {
         {clBtnShadow, 0x808080},    {cl3DDkShadow, 0x404040}, {clWindowText, 0x000000},
         {static_cast<TColor>(0x336699), 0x996633},  // plain colours are 0xBBGGRR
     };
-    for (const auto& [color, rgb] : cases) EXPECT_EQ(ClassicRgb(color), rgb) << ColorName(color);
+    for (const auto& [color, rgb] : cases) EXPECT_EQ(SchemeRgb(color, TColorScheme::Light), rgb) << ColorName(color);
 }
 
 // Text against its ground, and edges against the face where the scheme is
