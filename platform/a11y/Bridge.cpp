@@ -1,14 +1,17 @@
 #include "Bridge.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BusProbe.h"
 #include "Forms.h"
 #include "StatusWatch.h"
 
@@ -19,6 +22,12 @@
 namespace a11y {
 
 namespace {
+
+// How long the accessibility bus may take to answer before the program goes
+// on without it. The program stays responsive meanwhile: this only bounds
+// the wait of a user who has asked for accessibility on a broken desktop,
+// and a bus started on demand on a loaded machine takes its time.
+constexpr double kProbeSeconds = 5.0;
 
 using vcl::TAccessibleRole;
 using vcl::TControl;
@@ -91,7 +100,8 @@ class Bridge::Impl final : public Host, public vcl::TAccessibilityObserver {
 public:
     explicit Impl(Native& native) : native_(native) {}
     ~Impl() {
-        if (watchedFd_ >= 0) native_.UnwatchFd(watchedFd_);
+        Unwatch();
+        if (probing_) native_.RemoveTimeout(ProbeTimeout, this);
         if (running == this) running = nullptr;
         if (vcl::AccessibilityObserver() == this) vcl::SetAccessibilityObserver(nullptr);
     }
@@ -204,34 +214,89 @@ private:
         if (BridgeForbidden()) return;
         if (auto socket = SessionBusSocket()) {
             if (watch_.Start(*socket)) {
-                Watch();
+                WatchSocket(watch_.Fd(), watch_.Writing(), [](int, void* self) { static_cast<Impl*>(self)->OnWatch(); });
                 return;
             }
         }
         // No session bus to ask: an accessibility bus announced on the root
         // window is the user's word.
-        if (native_.RootHasAccessibilityBus()) Load();
+        if (!native_.RootAccessibilityBus().empty()) Probe();
     }
 
-    void Watch() {
+    // One socket of ours is watched at a time: the status watch's, then the
+    // probe's.
+    void WatchSocket(int fd, bool writing, FdCallback cb) {
+        Unwatch();
+        if (fd < 0) return;
+        watchedFd_ = fd;
+        watching_ = kReadable | (writing ? kWritable : 0u);
+        native_.WatchFd(fd, watching_, cb, this);
+    }
+
+    void Unwatch() {
         if (watchedFd_ >= 0) native_.UnwatchFd(watchedFd_);
-        watchedFd_ = watch_.Fd();
-        if (watchedFd_ < 0) return;
-        watching_ = kReadable | (watch_.Writing() ? kWritable : 0u);
-        native_.WatchFd(watchedFd_, watching_, [](int, void* self) { static_cast<Impl*>(self)->OnWatch(); }, this);
+        watchedFd_ = -1;
     }
 
     void OnWatch() {
         const bool wanted = watch_.Ready();
-        const unsigned events = kReadable | (watch_.Writing() ? kWritable : 0u);
         if (wanted || !watch_.Open()) {
-            native_.UnwatchFd(watchedFd_);
-            watchedFd_ = -1;
+            Unwatch();
             watch_.Close();
-            if (wanted) Load();
-        } else if (events != watching_) {
-            Watch();
+            if (wanted) Probe();
+        } else if (watching_ != (kReadable | (watch_.Writing() ? kWritable : 0u))) {
+            WatchSocket(watch_.Fd(), watch_.Writing(), [](int, void* self) { static_cast<Impl*>(self)->OnWatch(); });
         }
+    }
+
+    // Accessibility is wanted: the bus the bridge would use must answer
+    // before the module, whose D-Bus library would wait for it without a
+    // bound, is loaded.
+    void Probe() {
+        if (module_ || probing_) return;
+        probing_ = true;
+        native_.AddTimeout(kProbeSeconds, ProbeTimeout, this);
+        ProbeStep(probe_.Start(native_.RootAccessibilityBus(), SessionBusSocket()));
+    }
+
+    void ProbeStep(BusProbe::Result r) {
+        switch (r) {
+        case BusProbe::Result::Waiting:
+            if (watchedFd_ != probe_.Fd() || watching_ != (kReadable | (probe_.Writing() ? kWritable : 0u)))
+                WatchSocket(probe_.Fd(), probe_.Writing(),
+                            [](int, void* self) { static_cast<Impl*>(self)->ProbeStep(static_cast<Impl*>(self)->probe_.Ready()); });
+            return;
+        case BusProbe::Result::Answered:
+            EndProbe();
+            // The bridge goes to the very bus that answered.
+            setenv("AT_SPI_BUS_ADDRESS", probe_.Address().c_str(), 1);
+            Load();
+            return;
+        case BusProbe::Result::Failed:
+            EndProbe();
+            Off(probe_.Why());
+            return;
+        }
+    }
+
+    static void ProbeTimeout(void* self) { static_cast<Impl*>(self)->ProbeTimedOut(); }
+    void ProbeTimedOut() {
+        if (!probing_) return;
+        probing_ = false;
+        Unwatch();
+        probe_.Close();
+        Off(probe_.Address().empty() ? std::string("the session bus does not say where the accessibility bus is")
+                                     : "the accessibility bus at \"" + probe_.Address() + "\" does not answer");
+    }
+
+    void EndProbe() {
+        probing_ = false;
+        Unwatch();
+        native_.RemoveTimeout(ProbeTimeout, this);
+    }
+
+    static void Off(const std::string& why) {
+        std::fprintf(stderr, "%s: accessibility is off for this run: %s\n", program_invocation_short_name, why.c_str());
     }
 
     void Load() {
@@ -260,6 +325,8 @@ private:
     Native& native_;
     Module* module_ = nullptr;
     StatusWatch watch_;
+    BusProbe probe_;
+    bool probing_ = false;
     int watchedFd_ = -1;
     unsigned watching_ = 0;
     bool decided_ = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Accessibility.h"
 
@@ -23,9 +24,9 @@ public:
     // its outer bounds with the frame.
     virtual Rect ClientArea(const vcl::TForm& form) = 0;
     virtual Rect OuterBounds(const vcl::TForm& form) = 0;
-    // AT_SPI_BUS on the root window: an accessibility bus that does not
-    // go through a session bus.
-    virtual bool RootHasAccessibilityBus() = 0;
+    // The address in AT_SPI_BUS on the root window, "" for none: an
+    // accessibility bus that does not go through a session bus.
+    virtual std::string RootAccessibilityBus() = 0;
     // The key being handled now, as the window system delivered it; false
     // when it is not one. `event.text` stays valid until the next call.
     virtual bool CurrentKey(bool press, KeyEvent& event) = 0;

@@ -5,7 +5,15 @@
 // hooks, and the key snooper that hands keys to the screen reader first.
 #include <atk-bridge.h>
 #include <atk/atk.h>
+#include <atspi/atspi.h>
+#include <dbus/dbus.h>
+#include <errno.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,6 +36,70 @@ constexpr std::pair<unsigned, AtkStateType> kStateMap[] = {
     {kFocusable, ATK_STATE_FOCUSABLE}, {kFocused, ATK_STATE_FOCUSED},
     {kActive, ATK_STATE_ACTIVE},       {kModal, ATK_STATE_MODAL},
     {kResizable, ATK_STATE_RESIZABLE}, {kDefault, ATK_STATE_DEFAULT},
+};
+
+// What GLib and the libraries on it print goes nowhere unless
+// YT_A11Y_DEBUG asks for it: a desktop without a working accessibility bus
+// is no reason to fill the user's terminal with warnings.
+bool Debugging() {
+    const char* v = std::getenv("YT_A11Y_DEBUG");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+GLogWriterOutput QuietWriter(GLogLevelFlags level, const GLogField* fields, gsize n, gpointer) {
+    if (Debugging()) return g_log_writer_default(level, fields, n, nullptr);
+    return G_LOG_WRITER_HANDLED;
+}
+
+void QuietHandler(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (Debugging()) g_log_default_handler(domain, level, message, nullptr);
+}
+
+// The bridge asks the registry about every key and waits for its word in
+// a loop of its own: half a second in this bridge, up to nine in newer
+// ones. A bus that stops answering would freeze the program that long at
+// every key. A key gets a second; then the bus's socket is shut down,
+// which ends the bridge's wait. Done from SIGALRM, whose handler only makes
+// the system call, so that no thread touches the bridge's state.
+class KeyDeadline {
+public:
+    static constexpr long kMicroseconds = 1000000;
+
+    static void Install() {
+        struct sigaction sa {};
+        sa.sa_handler = Expired;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGALRM, &sa, nullptr);
+    }
+
+    explicit KeyDeadline(int fd) {
+        expired_ = 0;
+        fd_ = fd;
+        itimerval t{};
+        t.it_value.tv_sec = kMicroseconds / 1000000;
+        t.it_value.tv_usec = kMicroseconds % 1000000;
+        setitimer(ITIMER_REAL, &t, nullptr);
+    }
+    ~KeyDeadline() {
+        const itimerval off{};
+        setitimer(ITIMER_REAL, &off, nullptr);
+        fd_ = -1;
+    }
+    KeyDeadline(const KeyDeadline&) = delete;
+    KeyDeadline& operator=(const KeyDeadline&) = delete;
+
+    static bool Expired() { return expired_ != 0; }
+
+private:
+    static void Expired(int) {
+        const int saved = errno;
+        if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
+        expired_ = 1;
+        errno = saved;
+    }
+
+    static inline volatile sig_atomic_t expired_ = 0;
+    static inline volatile sig_atomic_t fd_ = -1;
 };
 
 class AtkModule final : public Module, public Tree {
@@ -78,6 +150,8 @@ private:
     std::vector<Node> shown_;                       // as last reported
     std::unique_ptr<GlibPump> pump_;
     bool stopped_ = false;
+    int busFd_ = -1;
+    int slowKeys_ = 0;
 
     struct GlobalListener {
         guint signal;
@@ -108,6 +182,9 @@ bool AtkModule::Start() {
     for (int i = 0; i < host_.FormCount(); ++i) Build(host_.Form(i));
     shown_ = ShownForms();
 
+    g_log_set_writer_func(QuietWriter, nullptr, nullptr);
+    g_log_set_default_handler(QuietHandler, nullptr);
+
     pump_ = std::make_unique<GlibPump>(host_.Loop());
     // The bridge connects to the accessibility bus (found on the root
     // window or through the session bus) and registers the application.
@@ -116,6 +193,12 @@ bool AtkModule::Start() {
         running = nullptr;
         return false;
     }
+    // The bridge's connection: the program found it answering a moment ago.
+    if (DBusConnection* bus = atspi_get_a11y_bus()) {
+        int fd = -1;
+        if (dbus_connection_get_socket(bus, &fd)) busFd_ = fd;
+    }
+    KeyDeadline::Install();
     return true;
 }
 
@@ -262,10 +345,26 @@ bool AtkModule::Key(const KeyEvent& event) {
     e.keycode = static_cast<guint16>(event.keycode);
     e.timestamp = event.timestamp;
     bool consumed = false;
-    // A listener may go away while the others run.
-    const auto listeners = keyListeners_;
-    for (const auto& [id, listener] : listeners)
-        if (listener.first(&e, listener.second)) consumed = true;
+    const gint64 start = g_get_monotonic_time();
+    {
+        KeyDeadline deadline(busFd_);
+        // A listener may go away while the others run.
+        const auto listeners = keyListeners_;
+        for (const auto& [id, listener] : listeners)
+            if (listener.first(&e, listener.second)) consumed = true;
+    }
+    // Two keys in a row that ran into the bridge's own half second: the
+    // registry no longer answers, and every key would cost that much.
+    constexpr gint64 kBridgeGaveUp = 450000;
+    slowKeys_ = g_get_monotonic_time() - start >= kBridgeGaveUp ? slowKeys_ + 1 : 0;
+    if (KeyDeadline::Expired() || slowKeys_ >= 2) {
+        // Nothing more is said on the bus.
+        if (busFd_ >= 0) shutdown(busFd_, SHUT_RDWR);
+        stopped_ = true;
+        std::fprintf(stderr, "%s: accessibility is off for this run: the accessibility bus stopped answering\n",
+                     program_invocation_short_name);
+        return false;
+    }
     return consumed;
 }
 

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,18 +45,23 @@ public:
         x11::ReadFrameExtents(fl_display, fl_xid(w), f);
         return {w->x() - f.left, w->y() - f.top, w->w() + f.left + f.right, w->h() + f.top + f.bottom};
     }
-    bool RootHasAccessibilityBus() override {
+    std::string RootAccessibilityBus() override {
         const Atom atom = XInternAtom(fl_display, "AT_SPI_BUS", True);
-        if (atom == None) return false;
+        if (atom == None) return {};
         Atom type;
         int format;
         unsigned long n, after;
         unsigned char* data = nullptr;
-        const bool has = XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), atom, 0, 1024, False,
-                                            XA_STRING, &type, &format, &n, &after, &data) == Success &&
-                         data && n > 0;
+        std::string address;
+        // 4 KiB of address at most: anything longer is no bus address.
+        if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), atom, 0, 1024, False, XA_STRING, &type,
+                               &format, &n, &after, &data) == Success &&
+            data && format == 8 && after == 0)
+            address.assign(reinterpret_cast<const char*>(data), n);
         if (data) XFree(data);
-        return has;
+        // Written by C programs: the terminating NUL may be part of it.
+        address.resize(std::min(address.size(), address.find('\0')));
+        return address;
     }
     bool CurrentKey(bool press, a11y::KeyEvent& e) override {
         if (!fl_xevent || (fl_xevent->type != KeyPress && fl_xevent->type != KeyRelease)) return false;
