@@ -15,7 +15,8 @@ fixture_pids() {
   local p
   for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $WL_POINTER_PID; do
     echo "$p"
-    children_of "$p"
+    # Fails when any process on the system goes while it reads them all.
+    children_of "$p" || true
   done
 }
 none_alive() {
@@ -48,7 +49,7 @@ for scale in 1 2; do
   check "sway $scale: WAYLAND_DISPLAY is its socket, by absolute path" test -S "$WAYLAND_DISPLAY"
   check "sway $scale: no DISPLAY to fall back to" test -z "${DISPLAY+set}"
   check "sway $scale: IPC answers on SWAYSOCK" swaymsg -q -t get_version
-  check "sway $scale: no bar nor wallpaper started" eq "$(children_of "$SWAY_PID")" ""
+  check "sway $scale: no bar nor wallpaper started" eq "$(children_of "$SWAY_PID" || true)" ""
   [ "$(id -u)" -ne 0 ] || check "sway $scale: not run as root" eq "$(stat -c %U "/proc/$SWAY_PID")" nobody
 
   name=probe-$scale
