@@ -1,0 +1,303 @@
+# Headless Wayland compositors for the tests: sway (wlroots), weston, and
+# GNOME's mutter nested in an Xvfb; a screenshot, keys, a pointer and what
+# sway's tree says of a window. Sourcing it only defines functions and
+# empty variables: no traps, no processes. One compositor at a time; the
+# caller stops it with stop_compositor (in its EXIT trap).
+#
+# Environment: YT_WL_POINTER (the wl-pointer tool, for wl_pointer on sway),
+# YT_WL_PROBE (wl-probe, which tells when weston and mutter answer),
+# YT_PYTHON (the system's, by default: a version manager's shim costs a
+# third of a second a call).
+#
+# After start_*: WAYLAND_DISPLAY is the compositor's socket as an absolute
+# path (a client needs no XDG_RUNTIME_DIR for it), DISPLAY is unset so that
+# nothing falls back to X11, WL_COMPOSITOR says which one runs, WL_RUNTIME
+# is its private runtime directory and WL_LOG its log; on sway, SWAYSOCK is
+# its IPC socket.
+
+WL_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../gui/session.sh
+source "$WL_HERE/../gui/session.sh"
+
+WL_PY=${YT_PYTHON:-/usr/bin/python3}
+WL_COMPOSITOR="" WL_RUNTIME="" WL_LOG="" WL_PIDS=() WL_XDISPLAY=""
+WL_POINTER_PID="" WL_POINTER_IN="" WL_POINTER_OUT=""
+# The output, in pixels: its logical size is this divided by the scale.
+WL_OUTPUT_W=1280 WL_OUTPUT_H=1024
+
+wl_fail() { echo "$*" >&2; return 1; }
+
+# wl_runtime_dir OWNER: a private runtime directory under /tmp (which every
+# user can reach, unlike a root's TMPDIR), mode 0700, owned by OWNER.
+wl_runtime_dir() {
+  WL_RUNTIME=$(mktemp -d /tmp/yt-wayland.XXXXXX)
+  chmod 0700 "$WL_RUNTIME"
+  if [ "$1" != "$(id -un)" ]; then chown "$1:$(id -gn "$1")" "$WL_RUNTIME"; fi
+  WL_LOG=$WL_RUNTIME/compositor.log
+}
+
+# wl_wait_ready NAME PID CHECK ARGS...: waits up to 10 s for CHECK, not
+# longer than PID lives; if it does not pass, shows the compositor's log,
+# stops it and returns 1.
+wl_wait_ready() {
+  local name=$1 pid=$2
+  shift 2
+  eventually 10 wl_ready_or_gone "$pid" "$@" || true
+  kill -0 "$pid" 2>/dev/null && "$@" && return 0
+  cat "$WL_LOG" >&2
+  echo "$name did not start" >&2
+  stop_compositor
+  return 1
+}
+
+wl_ready_or_gone() {
+  local pid=$1
+  shift
+  ! kill -0 "$pid" 2>/dev/null || "$@"
+}
+
+wl_socket_in() {
+  local s
+  for s in "$1"/wayland-*; do
+    [ -S "$s" ] && { echo "$s"; return 0; }
+  done
+  return 1
+}
+
+# ------------------------------------------------------------------ sway
+# start_sway PIDVAR [SCALE]: sway headless with the pixman renderer, one
+# output HEADLESS-1 of 1280x1024 pixels at SCALE (1 by default; given in the
+# configuration before start: a scale changed later leaves floating windows
+# where they were, off the smaller logical screen), no bar, no wallpaper,
+# no Xwayland. As root, sway (which refuses root) runs as nobody; root's
+# clients still reach its sockets. Returns 1, its log shown, if it has not
+# answered within 10 s.
+start_sway() {
+  local pidvar=$1 scale=${2:-1} user pid
+  [ -z "$WL_COMPOSITOR" ] || wl_fail "start_sway: $WL_COMPOSITOR is already running" || return 1
+  user=$(id -un)
+  [ "$(id -u)" -ne 0 ] || user=nobody
+  wl_runtime_dir "$user"
+  cat >"$WL_RUNTIME/config" <<CONF
+output HEADLESS-1 mode ${WL_OUTPUT_W}x${WL_OUTPUT_H} position 0 0 scale $scale
+xwayland disable
+swaybg_command -
+swaynag_command -
+# Only a click moves the focus, and nothing moves the pointer but a test.
+focus_follows_mouse no
+mouse_warping none
+focus_on_window_activation focus
+CONF
+  local run=()
+  [ "$user" = "$(id -un)" ] || run=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
+  # Nothing of the caller's session: its own home, runtime and sockets.
+  env -i PATH="$PATH" HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$WL_RUNTIME" \
+    LANG=C.UTF-8 SWAYSOCK="$WL_RUNTIME/sway-ipc.sock" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
+    "${run[@]}" sway --config "$WL_RUNTIME/config" >"$WL_LOG" 2>&1 &
+  pid=$!
+  WL_PIDS=("$pid")
+  WL_COMPOSITOR=sway
+  printf -v "$pidvar" %s "$pid"
+  export SWAYSOCK=$WL_RUNTIME/sway-ipc.sock
+  wl_wait_ready sway "$pid" sway_ready "$scale" || return 1
+  export WAYLAND_DISPLAY
+  WAYLAND_DISPLAY=$(wl_socket_in "$WL_RUNTIME")
+  unset DISPLAY
+}
+
+# Answers on its IPC socket with its output at the scale asked for, and
+# listens on a Wayland socket (made before the IPC one, so there by then).
+sway_ready() {
+  swaymsg -t get_outputs -r 2>/dev/null | "$WL_PY" -c '
+import json, sys
+outs = [o for o in json.load(sys.stdin) if o["name"] == "HEADLESS-1" and o["active"]]
+sys.exit(0 if outs and outs[0]["scale"] == float(sys.argv[1]) else 1)' "$1" &&
+    wl_socket_in "$WL_RUNTIME" >/dev/null
+}
+
+# sway_windows: a line for every toplevel in sway's tree (sway_tree.py
+# says what is in it); sway_window APP_ID [FIELD...]: the first one with
+# that app_id, or the values of the fields named, space-separated; fails
+# when there is none.
+sway_windows() {
+  [ "$WL_COMPOSITOR" = sway ] || wl_fail "sway_windows: no sway running" || return 1
+  swaymsg -t get_tree -r | "$WL_PY" "$WL_HERE/sway_tree.py"
+}
+sway_window() {
+  [ "$WL_COMPOSITOR" = sway ] || wl_fail "sway_window: no sway running" || return 1
+  swaymsg -t get_tree -r | "$WL_PY" "$WL_HERE/sway_tree.py" "$@"
+}
+
+# ---------------------------------------------------------------- weston
+# start_weston PIDVAR [SCALE]: weston headless with the pixman renderer,
+# an output of 1280x1024 pixels at SCALE, the desktop shell without panel,
+# lock or on-screen keyboard, and --debug for weston-screenshooter. It has
+# no input devices: neither wl_keys nor wl_pointer work on it.
+start_weston() {
+  local pidvar=$1 scale=${2:-1} pid
+  [ -z "$WL_COMPOSITOR" ] || wl_fail "start_weston: $WL_COMPOSITOR is already running" || return 1
+  : "${YT_WL_PROBE:?YT_WL_PROBE names the wl-probe tool}"
+  wl_runtime_dir "$(id -un)"
+  cat >"$WL_RUNTIME/weston.ini" <<CONF
+[core]
+idle-time=0
+[shell]
+panel-position=none
+locking=false
+background-color=0xff202020
+startup-animation=none
+animation=none
+close-animation=none
+focus-animation=none
+[input-method]
+path=
+CONF
+  # Weston's output size is logical: the pixels are the size times the scale.
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" \
+    XDG_CONFIG_HOME="$WL_RUNTIME" weston --backend=headless-backend.so --use-pixman \
+    --width=$((WL_OUTPUT_W / scale)) --height=$((WL_OUTPUT_H / scale)) --scale="$scale" --debug \
+    --socket=wayland-yt --config="$WL_RUNTIME/weston.ini" --idle-time=0 >"$WL_LOG" 2>&1 &
+  pid=$!
+  WL_PIDS=("$pid")
+  WL_COMPOSITOR=weston
+  printf -v "$pidvar" %s "$pid"
+  export WAYLAND_DISPLAY=$WL_RUNTIME/wayland-yt
+  unset DISPLAY
+  wl_wait_ready weston "$pid" weston_ready
+}
+
+# Up once its shell has drawn the background, which is then on a
+# screenshot; the screenshooter is offered before that.
+weston_ready() {
+  "$YT_WL_PROBE" --globals | grep -q '^global weston_screenshooter ' &&
+    wl_shot "$WL_RUNTIME/ready.png" &&
+    [ "$(convert "$WL_RUNTIME/ready.png" -format '%[hex:p{0,0}]' info:- | cut -c1-6)" = 202020 ]
+}
+
+# ---------------------------------------------------------------- mutter
+# start_mutter PIDVAR: GNOME's compositor, nested in an Xvfb of 1280x1024
+# (mutter runs nowhere headless without a GPU here), with a private
+# session bus. Screenshots and input go through that X server.
+start_mutter() {
+  local pidvar=$1 pid xvfb
+  [ -z "$WL_COMPOSITOR" ] || wl_fail "start_mutter: $WL_COMPOSITOR is already running" || return 1
+  command -v mutter >/dev/null || wl_fail "start_mutter: mutter is not installed" || return 1
+  wl_runtime_dir "$(id -un)"
+  WL_COMPOSITOR=mutter
+  start_display xvfb "$WL_RUNTIME/display" "$WL_RUNTIME/xvfb.log" Xvfb -nolisten tcp \
+    -screen 0 "${WL_OUTPUT_W}x${WL_OUTPUT_H}x24" || { stop_compositor; return 1; }
+  WL_PIDS=("$xvfb")
+  WL_XDISPLAY=$DISPLAY
+  XDG_RUNTIME_DIR=$WL_RUNTIME start_bus "$WL_RUNTIME" || { stop_compositor; return 1; }
+  env HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$WL_RUNTIME" \
+    mutter --nested --wayland --no-x11 --wayland-display=wayland-yt >"$WL_LOG" 2>&1 &
+  pid=$!
+  WL_PIDS+=("$pid")
+  printf -v "$pidvar" %s "$pid"
+  export WAYLAND_DISPLAY=$WL_RUNTIME/wayland-yt
+  unset DISPLAY
+  wl_wait_ready mutter "$pid" mutter_ready
+}
+
+mutter_ready() {
+  [ -S "$WL_RUNTIME/wayland-yt" ] && "$YT_WL_PROBE" --globals | grep -q '^global xdg_wm_base '
+}
+
+# ------------------------------------------------------- what all share
+
+# stop_compositor: everything start_* and wl_pointer started, by pid, and
+# the runtime directory. Safe to call when nothing runs.
+stop_compositor() {
+  local i
+  if [ -n "$WL_POINTER_PID" ]; then
+    exec {WL_POINTER_IN}>&- {WL_POINTER_OUT}<&-
+    stop_tree "$WL_POINTER_PID"
+    WL_POINTER_PID=""
+  fi
+  for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do stop_tree "${WL_PIDS[i]}"; done
+  WL_PIDS=()
+  stop_buses
+  [ -z "$WL_RUNTIME" ] || rm -rf "$WL_RUNTIME"
+  WL_COMPOSITOR="" WL_RUNTIME="" WL_XDISPLAY=""
+  unset WAYLAND_DISPLAY SWAYSOCK
+}
+
+# wl_shot FILE: a PNG of the whole output, in pixels (at scale 2, twice the
+# logical size).
+wl_shot() {
+  local file=$1 dir shot
+  case $WL_COMPOSITOR in
+    sway) grim -t png "$file" ;;
+    weston)
+      # It writes a file of its own name into the directory it runs in.
+      dir=$(mktemp -d "$WL_RUNTIME/shot.XXXXXX")
+      (cd "$dir" && weston-screenshooter) >"$dir/log" 2>&1 || { cat "$dir/log" >&2; rm -rf "$dir"; return 1; }
+      shot=$(wl_png_in "$dir") || { echo "wl_shot: weston-screenshooter wrote no picture" >&2; return 1; }
+      mv "$shot" "$file"
+      rm -rf "$dir"
+      ;;
+    mutter) DISPLAY=$WL_XDISPLAY import -window root "$file" ;;
+    *) wl_fail "wl_shot: no compositor running" ;;
+  esac
+}
+wl_png_in() {
+  local f
+  for f in "$1"/*.png; do [ -f "$f" ] && { echo "$f"; return 0; }; done
+  return 1
+}
+
+# wl_keys ARGS...: wtype's words (wl_keys -M alt x -m alt; wl_keys -k Tab;
+# wl_keys some text). Each call is a new virtual keyboard: the 100 ms first
+# let the focused client take the keyboard the seat now has before the
+# first key comes.
+wl_keys() {
+  case $WL_COMPOSITOR in
+    sway) wtype -s 100 "$@" ;;
+    weston) wl_fail "wl_keys: weston headless has no keyboard and no virtual keyboard protocol" ;;
+    mutter) wl_fail "wl_keys: not on mutter" ;;
+    *) wl_fail "wl_keys: no compositor running" ;;
+  esac
+}
+
+# wl_pointer move X Y | click [BUTTON] | down [BUTTON] | up [BUTTON] |
+# scroll DY: a pointer at absolute positions in logical output coordinates;
+# BUTTON is left (the default), right or middle. Returns once the compositor
+# has handled it. One virtual pointer serves the whole test, started at the
+# first call, which must come from the test's own shell (not a $(...) or a
+# pipe), as a mouse stays plugged in.
+wl_pointer() {
+  local reply
+  case $WL_COMPOSITOR in
+    sway) ;;
+    weston) wl_fail "wl_pointer: weston headless has no pointer and no virtual pointer protocol"; return ;;
+    mutter) wl_fail "wl_pointer: not on mutter"; return ;;
+    *) wl_fail "wl_pointer: no compositor running"; return ;;
+  esac
+  if [ -z "$WL_POINTER_PID" ]; then
+    [ "$BASHPID" = "$$" ] || wl_fail "wl_pointer: its first call must come from the test's own shell" || return 1
+    wl_start_pointer || return 1
+  fi
+  echo "$*" >&"$WL_POINTER_IN"
+  if ! read -r -t 5 reply <&"$WL_POINTER_OUT"; then
+    echo "wl_pointer $*: no answer from wl-pointer" >&2
+    return 1
+  fi
+  [ "$reply" = ok ] || wl_fail "wl_pointer $*: $reply"
+}
+
+wl_start_pointer() {
+  : "${YT_WL_POINTER:?YT_WL_POINTER names the wl-pointer tool}"
+  local extent
+  extent=$(swaymsg -t get_outputs -r | "$WL_PY" -c '
+import json, sys
+r = [o["rect"] for o in json.load(sys.stdin) if o["active"]]
+print("%dx%d" % (max(o["x"] + o["width"] for o in r), max(o["y"] + o["height"] for o in r)))') ||
+    wl_fail "wl_pointer: sway did not say its outputs' size" || return 1
+  mkfifo "$WL_RUNTIME/pointer.in" "$WL_RUNTIME/pointer.out"
+  "$YT_WL_POINTER" --extent "$extent" <"$WL_RUNTIME/pointer.in" >"$WL_RUNTIME/pointer.out" \
+    2>"$WL_RUNTIME/pointer.log" &
+  WL_POINTER_PID=$!
+  # Read and write both: neither open waits for the other end.
+  exec {WL_POINTER_IN}<>"$WL_RUNTIME/pointer.in" {WL_POINTER_OUT}<>"$WL_RUNTIME/pointer.out"
+}

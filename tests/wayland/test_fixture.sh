@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The Wayland fixture's own proof, with its own client: under sway at scale 1
+# and 2 a window shows in sway's tree as it is, a screenshot shows it where
+# the tree says and at the buffer's scale, the pointer lands on the surface
+# coordinates it was aimed at, keys arrive as their keysyms from the first
+# one of a call on; under weston, the window and its scale on a screenshot.
+# Everything started is gone afterwards.
+source "$(dirname "$0")/lib.sh"
+
+FILL=FF0000 FRAME=FFCC00
+
+# Every pid of the compositor's tree and the pointer's: after
+# stop_compositor, none may be left.
+fixture_pids() {
+  local p
+  for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $WL_POINTER_PID; do
+    echo "$p"
+    # Fails when any process on the system goes while it reads them all.
+    children_of "$p" || true
+  done
+}
+none_alive() {
+  local p
+  for p in "$@"; do
+    if [ -d "/proc/$p" ]; then echo "  pid $p still runs: $(tr '\0' ' ' <"/proc/$p/cmdline")" >&2; return 1; fi
+  done
+}
+
+# check_frame SHOT X Y W H SCALE: the probe's picture at logical X Y of W×H:
+# its frame one buffer pixel wide, a pixel of the output at SCALE 2 (a
+# stretched buffer of scale 1 would make it two), the fill inside, and
+# nothing of it past its edges.
+check_frame() {
+  local shot=$1 x=$(($2 * $6)) y=$(($3 * $6)) r=$((($2 + $4) * $6 - 1)) b=$((($3 + $5) * $6 - 1)) what=$7
+  local tl br in_tl in_br left below
+  read -r tl br in_tl in_br left below < <(colours_at "$shot" "$x" "$y" "$r" "$b" $((x + 1)) $((y + 1)) \
+    $((r - 1)) $((b - 1)) $((x - 1)) $((y + 5)) $((x + 5)) $((b + 1))) || true
+  check "$what: frame at the top left corner" eq "$tl" $FRAME
+  check "$what: frame at the bottom right corner" eq "$br" $FRAME
+  check "$what: fill one output pixel in" eq "$in_tl" $FILL
+  check "$what: fill one output pixel in from the bottom right" eq "$in_br" $FILL
+  check "$what: nothing of it left of it" ne "$left" $FRAME
+  check "$what: nothing of it below it" ne "$below" $FRAME
+}
+
+# ------------------------------------------------------------------ sway
+for scale in 1 2; do
+  start_sway SWAY_PID "$scale"
+  check "sway $scale: WAYLAND_DISPLAY is its socket, by absolute path" test -S "$WAYLAND_DISPLAY"
+  check "sway $scale: no DISPLAY to fall back to" test -z "${DISPLAY+set}"
+  check "sway $scale: IPC answers on SWAYSOCK" swaymsg -q -t get_version
+  check "sway $scale: no bar nor wallpaper started" eq "$(children_of "$SWAY_PID" || true)" ""
+  [ "$(id -u)" -ne 0 ] || check "sway $scale: not run as root" eq "$(stat -c %U "/proc/$SWAY_PID")" nobody
+
+  name=probe-$scale
+  start_probe "$name" --title "Probe at $scale" --size 200x100 --colour $FILL --frame $FRAME --ssd
+  check "sway $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
+  check "sway $scale: the probe is in the tree" eventually 5 sway_window "$name" >/dev/null
+  read -r x y w h ox oy ow oh floating focused border < <(sway_window "$name" \
+    x y width height outer_x outer_y outer_width outer_height floating focused border) || true
+  title=$(sway_window "$name" title)
+  check "sway $scale: its title, size, floating and focused" eq "$title $w $h $floating $focused" \
+    "Probe at $scale 200 100 yes yes"
+  # Sway's title bar and borders around it: the outer rectangle holds the
+  # content, with the title bar above it.
+  check "sway $scale: server-side decorations" eq "$border" normal
+  check "sway $scale: the outer rectangle holds the content" test \
+    "$ox" -lt "$x" -a "$oy" -lt $((y - 10)) -a $((ox + ow)) -gt $((x + w)) -a $((oy + oh)) -ge $((y + h))
+  # Floating and centred on the logical output (1280x1024 pixels / scale).
+  check "sway $scale: centred on the output" eq "$((x + w / 2)) $((y + h / 2))" \
+    "$((640 / scale)) $((512 / scale))"
+
+  wl_shot "$TMP/sway.png"
+  cp "$TMP/sway.png" "$ARTIFACTS/$TEST_NAME-sway-$scale.png"
+  check "sway $scale: the screenshot is of the whole output, in pixels" eq \
+    "$(identify -format %wx%h "$TMP/sway.png")" 1280x1024
+  check_frame "$TMP/sway.png" "$x" "$y" 200 100 "$scale" "sway $scale"
+  # The title bar is sway's, above the content.
+  read -r bar desktop < <(colours_at "$TMP/sway.png" $(((x + 5) * scale)) $(((y - 5) * scale)) 2 2) || true
+  check "sway $scale: the title bar is drawn above" ne "$bar" "$desktop"
+
+  # The pointer: on the surface, at its corners (an extent off by one
+  # pixel lands a corner outside), on the title bar (not the surface).
+  probe_mark "$name"
+  wl_pointer move $((x + 30)) $((y + 20))
+  check "sway $scale: the pointer enters at the surface position" probe_saw "$name" "pointer enter 30 20"
+  wl_pointer click
+  check "sway $scale: left press where it is" probe_saw "$name" "pointer button left pressed 30 20"
+  check "sway $scale: and its release" probe_saw "$name" "pointer button left released 30 20"
+  wl_pointer move $((x + 199)) $((y + 99))
+  check "sway $scale: the last pixel of the surface" probe_saw "$name" "pointer motion 199 99"
+  wl_pointer click right
+  check "sway $scale: right click" probe_saw "$name" "pointer button right released 199 99"
+  wl_pointer move "$x" "$y"
+  check "sway $scale: the first pixel of the surface" probe_saw "$name" "pointer motion 0 0"
+  wl_pointer down
+  wl_pointer up
+  probe_saw "$name" "pointer button left released 0 0" || true
+  check "sway $scale: down and up" eq "$(probe_lines "$name" 'button left' | tail -n 2)" \
+    "pointer button left pressed 0 0
+pointer button left released 0 0"
+  wl_pointer move $((x + 10)) $((oy + 3))
+  check "sway $scale: the title bar is not the surface" probe_saw "$name" "pointer leave"
+  check "sway $scale: a position off the output is refused" not wl_pointer move 5000 5
+
+  # Keys: each wl_keys is a keyboard of its own, and its first key arrives.
+  for round in 1 2 3; do
+    probe_mark "$name"
+    wl_keys q
+    # The keyboard goes once wtype is done: every key came before.
+    probe_saw "$name" "seat keyboard off" || true
+    check "sway $scale: the first key of a call, round $round" probe_saw "$name" "key q released"
+    check "sway $scale: round $round, it is the only key" eq "$(probe_lines "$name" '^key ')" \
+      "key q pressed
+key q released"
+  done
+  probe_mark "$name"
+  wl_keys -M alt x -m alt -k Tab -M shift -k Return -m shift
+  check "sway $scale: the keyboard comes with a call" probe_saw "$name" "seat keyboard on"
+  check "sway $scale: and goes with it" probe_saw "$name" "seat keyboard off"
+  check "sway $scale: modifiers and named keys, in order" eq \
+    "$(probe_lines "$name" '^(key |modifiers)' | tr '\n' ';')" \
+    "modifiers none;modifiers alt;key x pressed;key x released;modifiers none;key Tab pressed;key Tab released;modifiers shift;key Return pressed;key Return released;modifiers none;"
+
+  pids=$(fixture_pids)
+  stop_probe "$name"
+  dir=$WL_RUNTIME
+  stop_compositor
+  # shellcheck disable=SC2086
+  check "sway $scale: nothing left running" none_alive $pids
+  check "sway $scale: its runtime directory removed" not test -e "$dir"
+  check "sway $scale: WAYLAND_DISPLAY and SWAYSOCK unset" test -z "${WAYLAND_DISPLAY-}${SWAYSOCK-}"
+done
+
+# ---------------------------------------------------------------- weston
+for scale in 1 2; do
+  start_weston WESTON_PID "$scale"
+  check "weston $scale: WAYLAND_DISPLAY is its socket" test -S "$WAYLAND_DISPLAY"
+  name=wprobe-$scale
+  start_probe "$name" --size 200x100 --colour $FILL --frame $FRAME
+  check "weston $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
+  wl_shot "$TMP/weston.png"
+  cp "$TMP/weston.png" "$ARTIFACTS/$TEST_NAME-weston-$scale.png"
+  check "weston $scale: the screenshot is of the whole output, in pixels" eq \
+    "$(identify -format %wx%h "$TMP/weston.png")" 1280x1024
+  # Weston places a window where it likes: found by its frame's colour.
+  read -r fw fh fx fy < <(convert "$TMP/weston.png" -fill black +opaque "#$FRAME" -trim \
+    -format '%w %h %X %Y' info:- | tr -d +) || true
+  check "weston $scale: the probe's whole picture, at the scale" eq "$fw $fh" "$((200 * scale)) $((100 * scale))"
+  check_frame "$TMP/weston.png" $((fx / scale)) $((fy / scale)) 200 100 "$scale" "weston $scale"
+  check "weston $scale: no keys, and it says so" not wl_keys q
+  check "weston $scale: no pointer, and it says so" not wl_pointer move 1 1
+
+  pids=$(fixture_pids)
+  stop_probe "$name"
+  stop_compositor
+  # shellcheck disable=SC2086
+  check "weston $scale: nothing left running" none_alive $pids
+done
+
+# ------------------------------------------------- a compositor that dies
+# It is not waited for: its log is shown at once, and nothing is left.
+fake=$TMP/fake
+mkdir -m 755 "$fake"
+chmod o+x "$TMP"  # sway runs as nobody
+for c in sway weston; do
+  printf '#!/bin/sh\necho "%s: no output for you" >&2\nexit 3\n' "$c" >"$fake/$c"
+  chmod 755 "$fake/$c"
+  t0=${EPOCHREALTIME/[^0-9]/}
+  RC=0
+  PATH="$fake:$PATH" "start_$c" FAKE_PID 2>"$TMP/err" || RC=$?
+  ms=$(((${EPOCHREALTIME/[^0-9]/} - t0) / 1000))
+  check "a $c that dies: an error" eq "$RC" 1
+  check "a $c that dies: at once, not after the whole wait" test "$ms" -lt 5000
+  check "a $c that dies: its log shown" grep -q "$c: no output for you" "$TMP/err"
+  check "a $c that dies: no compositor left to stop" eq "$WL_COMPOSITOR${WAYLAND_DISPLAY-}" ""
+done
+
+finish
