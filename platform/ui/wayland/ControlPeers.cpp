@@ -12,9 +12,10 @@ Node::Node(FormSurface& form, Node* parent, TControl& control) : form_(form), pa
 }
 
 Node::~Node() {
+    if (!parent_) return;  // the form's own
     form_.Forget(this);
-    if (parent_) parent_->children_.erase(std::remove(parent_->children_.begin(), parent_->children_.end(), this),
-                                          parent_->children_.end());
+    parent_->children_.erase(std::remove(parent_->children_.begin(), parent_->children_.end(), this),
+                             parent_->children_.end());
 }
 
 TRect Node::Bounds() const {

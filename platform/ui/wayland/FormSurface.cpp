@@ -84,8 +84,12 @@ void PaintTree(const Node& node, cairo_t* cr, int left, int top, int scale) {
 FormSurface::FormSurface(TForm& form, FormSurface* owner) : Node(*this, nullptr, form), form_(form), owner_(owner) {}
 
 FormSurface::~FormSurface() {
+    // At exit the backend may be gone first; the connection then closes
+    // with the process.
+    WaylandBackend* wl = WlOrNull();
+    if (!wl) return;
     if (surface_) DestroySurface();
-    Wl().Forget(this);
+    wl->Forget(this);
 }
 
 void FormSurface::ContentSize(int& w, int& h) const {

@@ -107,6 +107,7 @@ Node& NodeOf(ControlPeer& parent) {
 }  // namespace
 
 WaylandBackend& Wl() { return *backend; }
+WaylandBackend* WlOrNull() { return backend; }
 
 WaylandBackend::~WaylandBackend() {
     // Forms may outlive the backend at exit; the process ends anyway, and

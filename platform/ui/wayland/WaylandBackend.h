@@ -125,5 +125,7 @@ private:
 };
 
 WaylandBackend& Wl();
+// Null once the backend is gone: forms may outlive it at exit.
+WaylandBackend* WlOrNull();
 
 }  // namespace vcl::wl
