@@ -27,6 +27,18 @@ run_at_scale() {
   # 262 x 142 as designed: the text is 13 pixels high at every scale.
   check "scale $s: content 262 x 142 logical pixels" eq "$w $h" "262 142"
 
+  if [ "$s" = 1 ]; then
+    # Idle means asleep in poll, and no time spent.
+    local before after
+    sleep 0.5
+    before=$(awk '{print $14 + $15}' "/proc/$APP_PID/stat")
+    sleep 1
+    after=$(awk '{print $14 + $15}' "/proc/$APP_PID/stat")
+    check "idle: no processor time over a second" eq "$after" "$before"
+    # poll (7) on two descriptors, the display's and the wake-up's, with no
+    # time-out.
+    check "idle: asleep in poll with no time-out" grep -Eq '^7 0x[0-9a-f]+ 0x2 0xf+ ' "/proc/$APP_PID/syscall"
+  fi
   wl_shot "$shot"
   convert "$shot" -crop "$((w * s))x$((h * s))+$((x * s))+$((y * s))" +repage "$TMP/client-$s.png"
   # The labels: both texts, today's date and its day number.
