@@ -133,15 +133,30 @@ run_at_scale() {
 run_at_scale 1
 run_at_scale 2
 
-# The close request (sway's kill) ends it with 0, as the X11 close box does.
+# What the program asks of the compositor for the About box: the main
+# window as its parent, its size fixed (libwayland's own log of requests).
+# Then the close request (sway's kill) ends it with 0, as the X11 close box
+# does.
 start_sway SWAY 1
-start_app "$DATE"
+WAYLAND_DEBUG=client start_app "$DATE"
 eventually 5 has_window "$MAIN_TITLE" || true
+wl_keys -M alt a -m alt
+eventually 3 has_window "$ABOUT_TITLE" || true
+toplevels=$(grep -Eo 'xdg_wm_base@[0-9]+\.get_xdg_surface|xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+\)' \
+  "$TMP/app.err" | grep -Eo 'xdg_toplevel@[0-9]+' | tr '\n' ' ')
+read -r main about _ <<<"$toplevels"
+check "the About box's parent is the main window" \
+  grep -Eq "$about\.set_parent\($main\)" "$TMP/app.err"
+check "its size is fixed: minimum and maximum 402 x 265" \
+  bash -c "grep -Eq '$about\.set_min_size\(402, 265\)' '$TMP/app.err' && grep -Eq '$about\.set_max_size\(402, 265\)' '$TMP/app.err'"
+wl_keys -k Return
+eventually 3 no_window "$ABOUT_TITLE" || true
 swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null
 wait_exit
 check "the close request ends the program with 0" eq "$EXIT_STATUS" 0
 
 # The compositor going away: one line, status 1.
+: >"$TMP/app.err"
 start_app "$DATE"
 eventually 5 has_window "$MAIN_TITLE" || true
 display=$WAYLAND_DISPLAY

@@ -20,12 +20,6 @@
 namespace vcl::wl {
 namespace {
 
-std::string ResolveFamily(const std::string& requested, bool bold) {
-    static std::map<std::pair<std::string, bool>, std::string> cache;
-    const auto key = std::make_pair(requested, bold);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    return cache[key] = fonts::UsableFamily(requested, bold).value_or("sans");
-}
 
 // The face fontconfig gives for the family, weight, slant and size, with
 // the same steps as Xft's match, then checked by the shared fallback.
@@ -88,12 +82,12 @@ unsigned Rgb(TColor c) { return SchemeRgb(c, Application->ColorScheme()); }
 }  // namespace
 
 const WlFont& ResolveFont(const TFont& font, int designPpi, int screenPpi) {
-    static std::map<std::tuple<std::string, unsigned, int>, WlFont> fonts;
+    static std::map<std::tuple<std::string, unsigned, int>, WlFont> opened;
     const int pixels = std::max(1, FontPixelSize(font, designPpi, screenPpi));
     const unsigned style = font.Style & (fsBold | fsItalic);
     const auto key = std::make_tuple(font.Name, style, pixels);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    return fonts[key] = Open(ResolveFamily(font.Name, font.Bold()), font.Bold(), (style & fsItalic) != 0, pixels);
+    if (auto it = opened.find(key); it != opened.end()) return it->second;
+    return opened[key] = Open(fonts::DrawingFamily(font.Name, font.Bold()), font.Bold(), (style & fsItalic) != 0, pixels);
 }
 
 TextExtent Measure(const WlFont& f, int scale, std::string_view text, bool roundUp) {

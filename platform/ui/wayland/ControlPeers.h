@@ -54,14 +54,20 @@ public:
     void StateChanged() override;
 };
 
-class LabelPeer : public ControlNode {
+// A control that only paints: its look is the core's.
+template <class Kind>
+class PaintingPeer : public ControlNode {
 public:
-    LabelPeer(TLabel& label, Node& parent) : ControlNode(label, parent), label_(label) {}
-    void Paint(TCanvas& canvas) override { label_.Paint(canvas); }
+    PaintingPeer(Kind& control, Node& parent) : ControlNode(control, parent), control_(control) {}
+    void Paint(TCanvas& canvas) override { control_.Paint(canvas); }
 
 private:
-    TLabel& label_;
+    Kind& control_;
 };
+
+using LabelPeer = PaintingPeer<TLabel>;
+using PanelPeer = PaintingPeer<TPanel>;
+using ImagePeer = PaintingPeer<TImage>;
 
 class ButtonPeer : public ControlNode {
 public:
@@ -73,24 +79,6 @@ public:
 
 private:
     TButton& button_;
-};
-
-class PanelPeer : public ControlNode {
-public:
-    PanelPeer(TPanel& panel, Node& parent) : ControlNode(panel, parent), panel_(panel) {}
-    void Paint(TCanvas& canvas) override { panel_.Paint(canvas); }
-
-private:
-    TPanel& panel_;
-};
-
-class ImagePeer : public ControlNode {
-public:
-    ImagePeer(TImage& image, Node& parent) : ControlNode(image, parent), image_(image) {}
-    void Paint(TCanvas& canvas) override { image_.Paint(canvas); }
-
-private:
-    TImage& image_;
 };
 
 }  // namespace vcl::wl

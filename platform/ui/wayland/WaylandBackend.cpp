@@ -438,10 +438,6 @@ WaylandBackend::Wait WaylandBackend::BoundedSync(int timeoutMs) {
     return w;
 }
 
-void WaylandBackend::Sync() {
-    if (BoundedSync(1000) != Wait::done) Lost();
-}
-
 void WaylandBackend::RunLater() {
     // Each action may run a nested loop, which runs the rest: take one at
     // a time.

@@ -69,9 +69,6 @@ public:
     bool Alive(const FormSurface* surface) const;
     // The compositor went away or broke the protocol: one line, exit 1.
     [[noreturn]] void Lost();
-    // A round trip bounded in time; Lost when the compositor does not
-    // answer in about a second.
-    void Sync();
 
     // Listeners.
     void Global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
@@ -92,6 +89,7 @@ private:
     enum class Wait { done, timedOut, broken };
     // Dispatches until `done` or the time-out.
     Wait DispatchUntil(const bool& done, int timeoutMs);
+    // A round trip bounded in time: every one this backend makes.
     Wait BoundedSync(int timeoutMs);
     // Sends what is queued, waiting for room while the socket is full.
     Wait Flush(int timeoutMs);
