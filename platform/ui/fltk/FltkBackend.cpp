@@ -32,6 +32,7 @@
 #include "x11/StartupNotify.h"
 #ifdef YT_WAYLAND_MODULE_DIR
 #include "Module.h"
+#include "ModulePaths.h"
 #endif
 
 namespace vcl {
@@ -213,24 +214,11 @@ bool CompositorNamed() {
     return stat((std::string(dir) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// Beside the program (a build tree), then in its module directory.
-std::vector<std::string> ModuleCandidates() {
-    std::vector<std::string> paths;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return paths;
-    std::string dir(exe, static_cast<std::size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
-    paths.push_back(dir + YT_WAYLAND_MODULE_FILE);
-    paths.push_back(dir + YT_WAYLAND_MODULE_DIR "/" YT_WAYLAND_MODULE_FILE);
-    return paths;
-}
-
 // The Wayland backend, connected; null where the module is missing or no
 // compositor answers. `why` says which.
 std::unique_ptr<Backend> LoadWayland(std::string& why) {
     why = "the Wayland module " YT_WAYLAND_MODULE_FILE " is not installed";
-    for (const std::string& path : ModuleCandidates()) {
+    for (const std::string& path : rtl::ModuleCandidates(YT_WAYLAND_MODULE_FILE, YT_WAYLAND_MODULE_DIR)) {
         if (access(path.c_str(), R_OK) != 0) continue;
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {

@@ -73,8 +73,8 @@ const wl_keyboard_listener kKeyboardListener = {
 };
 
 const wl_pointer_listener kPointerListener = {
-    [](void* data, wl_pointer*, std::uint32_t, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
-        B(data)->PointerEnter(s, x, y);
+    [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
+        B(data)->PointerEnter(serial, s, x, y);
     },
     [](void* data, wl_pointer*, std::uint32_t, wl_surface* s) { B(data)->PointerLeave(s); },
     [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) { B(data)->PointerMotion(x, y); },
@@ -91,8 +91,11 @@ const wl_pointer_listener kPointerListener = {
 
 libdecor_interface kDecorInterface = {
     [](libdecor*, libdecor_error, const char* message) {
-        std::fprintf(stderr, "%s: window frame: %s\n", program_invocation_short_name, message);
-        Wl().Lost();
+        // The compositor cannot frame a window: nothing can be shown.
+        std::fprintf(stderr, "%s: no window frame from the compositor: %s\n", program_invocation_short_name,
+                     message);
+        std::fflush(stderr);
+        _exit(1);
     },
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
@@ -297,9 +300,35 @@ void WaylandBackend::Modifiers(std::uint32_t depressed, std::uint32_t latched, s
     if (xkbState_) xkb_state_update_mask(xkbState_, depressed, latched, locked, 0, 0, group);
 }
 
-void WaylandBackend::PointerEnter(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+void WaylandBackend::PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     pointerFocus_ = SurfaceOf(surface);
+    if (pointerFocus_) SetCursor(serial, pointerFocus_->Scale());
     PointerMotion(x, y);
+}
+
+void WaylandBackend::SetCursor(std::uint32_t serial, int scale) {
+    if (scale != cursorScale_ || !cursorTheme_) {
+        if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+        const char* theme = std::getenv("XCURSOR_THEME");
+        const char* size = std::getenv("XCURSOR_SIZE");
+        const int px = size && std::atoi(size) > 0 ? std::atoi(size) : 24;
+        cursorTheme_ = wl_cursor_theme_load(theme, px * scale, shm_);
+        cursorScale_ = scale;
+    }
+    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+    if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
+    if (!cursor || cursor->image_count == 0) return;  // no theme here: the compositor's own
+    wl_cursor_image* image = cursor->images[0];
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+    if (!buffer) return;
+    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(compositor_);
+    wl_surface_set_buffer_scale(cursorSurface_, scale);
+    wl_surface_attach(cursorSurface_, buffer, 0, 0);
+    wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<std::int32_t>(image->width),
+                             static_cast<std::int32_t>(image->height));
+    wl_surface_commit(cursorSurface_);
+    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<std::int32_t>(image->hotspot_x) / scale,
+                          static_cast<std::int32_t>(image->hotspot_y) / scale);
 }
 
 void WaylandBackend::PointerLeave(wl_surface* surface) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdint>
@@ -80,7 +81,7 @@ public:
     void KeyboardLeave(wl_surface* surface);
     void Key(std::uint32_t key, std::uint32_t state);
     void Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
-    void PointerEnter(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+    void PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(wl_fixed_t x, wl_fixed_t y);
     void PointerButton(std::uint32_t button, std::uint32_t state);
@@ -95,6 +96,8 @@ private:
     Wait Flush(int timeoutMs);
     void RunLater();
     void DropKeyboard();
+    // The theme's arrow over our windows: a client that sets none has none.
+    void SetCursor(std::uint32_t serial, int scale);
     FormSurface* SurfaceOf(wl_surface* surface) const;
 
     wl_display* display_ = nullptr;
@@ -119,7 +122,9 @@ private:
     xkb_state* xkbState_ = nullptr;
     FormSurface* keyFocus_ = nullptr;
     FormSurface* pointerFocus_ = nullptr;
-    std::uint32_t keyboardVersion_ = 0;
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    int cursorScale_ = 0;
+    wl_surface* cursorSurface_ = nullptr;
 };
 
 WaylandBackend& Wl();
