@@ -164,6 +164,7 @@ void FormSurface::DestroySurface() {
     for (Buffer& b : buffers_) DestroyBuffer(b);
     wl_surface_destroy(surface_);
     surface_ = nullptr;
+    Wl().Hidden(this);
     outputs_.clear();
     configured_ = false;
     pressed_ = nullptr;

@@ -373,6 +373,11 @@ std::unique_ptr<vcl::FormPeer> WaylandBackend::CreateFormPeer(TForm& form, vcl::
 
 void WaylandBackend::Forget(FormSurface* surface) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), surface), forms_.end());
+    Hidden(surface);
+}
+
+// Its surface is gone: the leave events that follow name no surface.
+void WaylandBackend::Hidden(FormSurface* surface) {
     if (keyFocus_ == surface) keyFocus_ = nullptr;
     if (pointerFocus_ == surface) pointerFocus_ = nullptr;
 }

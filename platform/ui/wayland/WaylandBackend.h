@@ -67,6 +67,7 @@ public:
     // listener: what the core does may run a nested loop.
     void Later(std::function<void()> action) { later_.push_back(std::move(action)); }
     void Forget(FormSurface* surface);
+    void Hidden(FormSurface* surface);
     bool Alive(const FormSurface* surface) const;
     // The compositor went away or broke the protocol: one line, exit 1.
     [[noreturn]] void Lost();
