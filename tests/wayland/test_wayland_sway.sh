@@ -138,6 +138,24 @@ run_at_scale 2
 # Then the close request (sway's kill) ends it with 0, as the X11 close box
 # does.
 start_sway SWAY 1
+
+# The output's scale changes under a shown window: drawn anew for it, as
+# crisp as one started at 2x.
+float_app
+start_app "$DATE"
+eventually 5 has_window "$MAIN_TITLE" || true
+swaymsg "output HEADLESS-1 scale 2" >/dev/null
+swaymsg "[app_id=\"$APP_ID\"] move position 20 20" >/dev/null
+labels_at_2x() {
+  wl_shot "$TMP/rescaled.png" &&
+    crop "$TMP/rescaled.png" $(($(window_field "$MAIN_TITLE" x) * 2)) $(($(window_field "$MAIN_TITLE" y) * 2)) \
+      524 144 "$TMP/labels-rescaled.png" &&
+    [ "$(pixels_differing "$TMP/labels-rescaled.png" "$REF/labels-2.png")" = 0 ]
+}
+eventually 3 labels_at_2x || true
+check "scale 1 to 2 while shown: the texts drawn for 2x" labels_at_2x
+stop_app
+
 WAYLAND_DEBUG=client start_app "$DATE"
 eventually 5 has_window "$MAIN_TITLE" || true
 wl_keys -M alt a -m alt

@@ -217,6 +217,13 @@ void FormSurface::UpdateScale() {
     if (s <= 0) s = scale_;
     if (s == scale_) return;
     scale_ = s;
+    // Text hinted for the new density is not exactly as wide as before:
+    // the core measures it again (labels take their text's new size).
+    Wl().Later([this] {
+        if (!Wl().Alive(this)) return;
+        form_.ScreenChanged();
+        Invalidate();
+    });
     Invalidate();
 }
 

@@ -54,6 +54,8 @@ public:
     void Closing();
     void OutputEntered(wl_output* output);
     void OutputLeft(wl_output* output);
+    // An output's scale changed.
+    void OutputsChanged() { UpdateScale(); }
     void Released(wl_buffer* buffer);
 
 private:

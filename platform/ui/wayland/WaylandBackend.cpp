@@ -195,6 +195,8 @@ void WaylandBackend::OutputScale(wl_output* output, int scale) {
         if (o.output == output) o.scale = std::max(1, scale);
     scale_ = 1;
     for (const Output& o : outputs_) scale_ = std::max(scale_, o.scale);
+    // A window stays on an output whose scale changes: it is drawn anew.
+    for (FormSurface* f : forms_) f->OutputsChanged();
 }
 
 int WaylandBackend::ScaleOf(wl_output* output) const {
