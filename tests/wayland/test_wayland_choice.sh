@@ -9,8 +9,10 @@ wayland_libs() { grep -Eo 'lib(wayland-client|decor-0|xkbcommon|cairo)\.so[^ ]*'
 # abstract one (@/tmp/.X11-unix/X...).
 x11_peer() { peer_sockets | grep -q '\.X11-unix'; }
 
-XVFB=""
-trap 'stop_app; [ -z "$XVFB" ] || stop_tree "$XVFB"; cleanup' EXIT
+XVFB="" SWAY=""
+# A compositor stopped on purpose goes on first, or it could not be stopped.
+trap '[ -z "$SWAY" ] || kill -CONT "$SWAY" 2>/dev/null || true
+      stop_app; [ -z "$XVFB" ] || stop_tree "$XVFB"; cleanup' EXIT
 
 # Without a display of either kind, the lines each choice gives.
 for case in "bogus|yeartally: YEARTALLY_BACKEND=\"bogus\" is not a backend: x11 or wayland" \
@@ -40,6 +42,20 @@ eventually 5 bash -c "xdotool search --onlyvisible --name '^Yeartally\$' >/dev/n
 check "YEARTALLY_BACKEND=x11: on the X server" x11_peer
 check "with no Wayland library loaded" eq "$(wayland_libs)" ""
 stop_app
+
+# A compositor that takes the connection and then answers nothing: the
+# wait for it is bounded (about a second), then X11 where there is one,
+# else one line and status 1, not a hang (timeout's 124).
+kill -STOP "$SWAY"
+status=0
+err=$(env -u DISPLAY YEARTALLY_BACKEND=wayland timeout 10 "$YT_APP" 2>&1 >/dev/null) || status=$?
+check "a stuck compositor, Wayland asked for: one line, status 1" eq "$status: $err" \
+  "1: yeartally: cannot connect to the Wayland compositor \"$WAYLAND_DISPLAY\""
+start_app "2024-02-29 12:00:00"
+eventually 5 bash -c "xdotool search --onlyvisible --name '^Yeartally\$' >/dev/null" || true
+check "a stuck compositor and an X server: on X11" x11_peer
+stop_app
+kill -CONT "$SWAY"
 
 # Without the module beside it (nor installed), it falls back to X11.
 mkdir "$TMP/bare"
