@@ -117,6 +117,17 @@ run_at_scale() {
   eventually 3 no_window "$ABOUT_TITLE" || true
   check "scale $s: Space presses OK" no_window "$ABOUT_TITLE"
   if [ "$s" = 1 ]; then
+    # The main window resizes (sway sets its outer size), painted to its
+    # new corner.
+    swaymsg "[app_id=\"$APP_ID\"] resize set width 320 px height 200 px" >/dev/null
+    resized() { [ "$(window_field "$MAIN_TITLE" outer_width) $(window_field "$MAIN_TITLE" outer_height)" = "320 200" ]; }
+    eventually 3 resized || true
+    check "the main window resizes" resized
+    sleep 0.2
+    wl_shot "$TMP/resized.png"
+    read -r x y w h <<<"$(window_field "$MAIN_TITLE" x) $(window_field "$MAIN_TITLE" y) $(window_field "$MAIN_TITLE" width) $(window_field "$MAIN_TITLE" height)"
+    check "and is painted to its new corner" eq "$(convert "$TMP/resized.png" -format \
+      "%[hex:p{$((x + w - 1)),$((y + h - 1))}]" info:)" D4D0C8
     wl_keys -M alt x -m alt
     wait_exit
     check "Alt+X ends the program with 0" eq "$EXIT_STATUS" 0
