@@ -20,7 +20,7 @@ WL_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$WL_HERE/../gui/session.sh"
 
 WL_PY=${YT_PYTHON:-/usr/bin/python3}
-WL_COMPOSITOR="" WL_RUNTIME="" WL_LOG="" WL_PIDS=() WL_XDISPLAY=""
+WL_COMPOSITOR="" WL_SCALE="" WL_RUNTIME="" WL_LOG="" WL_PIDS=() WL_XDISPLAY="" WL_BUS=""
 WL_POINTER_PID="" WL_POINTER_IN="" WL_POINTER_OUT=""
 # The output, in pixels: its logical size is this divided by the scale.
 WL_OUTPUT_W=1280 WL_OUTPUT_H=1024
@@ -97,7 +97,7 @@ CONF
     "${run[@]}" sway --config "$WL_RUNTIME/config" >"$WL_LOG" 2>&1 &
   pid=$!
   WL_PIDS=("$pid")
-  WL_COMPOSITOR=sway
+  WL_COMPOSITOR=sway WL_SCALE=$scale
   printf -v "$pidvar" %s "$pid"
   export SWAYSOCK=$WL_RUNTIME/sway-ipc.sock
   wl_wait_ready sway "$pid" sway_ready "$scale" || return 1
@@ -160,7 +160,7 @@ CONF
     --socket=wayland-yt --config="$WL_RUNTIME/weston.ini" --idle-time=0 >"$WL_LOG" 2>&1 &
   pid=$!
   WL_PIDS=("$pid")
-  WL_COMPOSITOR=weston
+  WL_COMPOSITOR=weston WL_SCALE=$scale
   printf -v "$pidvar" %s "$pid"
   export WAYLAND_DISPLAY=$WL_RUNTIME/wayland-yt
   unset DISPLAY
@@ -176,28 +176,45 @@ weston_ready() {
 }
 
 # ---------------------------------------------------------------- mutter
-# start_mutter PIDVAR: GNOME's compositor, nested in an Xvfb of 1280x1024
-# (mutter runs nowhere headless without a GPU here), with a private
-# session bus. Screenshots and input go through that X server.
+# start_mutter PIDVAR [SCALE]: GNOME's compositor, nested in an Xvfb of
+# 1280x1024 with a monitor as big at SCALE, and a private session bus
+# (DBUS_SESSION_BUS_ADDRESS, settings in memory). Screenshots and input go
+# through that X server (WL_XDISPLAY): mutter takes them from its window.
+# Its cursor is drawn, on screenshots too.
 start_mutter() {
-  local pidvar=$1 pid xvfb
+  local pidvar=$1 scale=${2:-1} pid xvfb
   [ -z "$WL_COMPOSITOR" ] || wl_fail "start_mutter: $WL_COMPOSITOR is already running" || return 1
   command -v mutter >/dev/null || wl_fail "start_mutter: mutter is not installed" || return 1
   wl_runtime_dir "$(id -un)"
-  WL_COMPOSITOR=mutter
+  WL_COMPOSITOR=mutter WL_SCALE=$scale
+  local rc=0
   start_display xvfb "$WL_RUNTIME/display" "$WL_RUNTIME/xvfb.log" Xvfb -nolisten tcp \
-    -screen 0 "${WL_OUTPUT_W}x${WL_OUTPUT_H}x24" || { stop_compositor; return 1; }
+    -screen 0 "${WL_OUTPUT_W}x${WL_OUTPUT_H}x24" || rc=1
   WL_PIDS=("$xvfb")
+  [ "$rc" = 0 ] || { stop_compositor; return 1; }
   WL_XDISPLAY=$DISPLAY
+  WL_BUS=1
   XDG_RUNTIME_DIR=$WL_RUNTIME start_bus "$WL_RUNTIME" || { stop_compositor; return 1; }
+  # Its window, the monitor it makes, as big as the X screen.
   env HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$WL_RUNTIME" \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS="${WL_OUTPUT_W}x${WL_OUTPUT_H}" MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$scale" \
     mutter --nested --wayland --no-x11 --wayland-display=wayland-yt >"$WL_LOG" 2>&1 &
   pid=$!
   WL_PIDS+=("$pid")
   printf -v "$pidvar" %s "$pid"
   export WAYLAND_DISPLAY=$WL_RUNTIME/wayland-yt
   unset DISPLAY
-  wl_wait_ready mutter "$pid" mutter_ready
+  wl_wait_ready mutter "$pid" mutter_ready || return 1
+  # No window manager on that X server: its keys go to the window given
+  # the focus, which is to be mutter's, once it is mapped.
+  eventually 5 mutter_focus "$pid" || wl_fail "start_mutter: could not focus its window" || { stop_compositor; return 1; }
+}
+# By its pid: it names its window in _NET_WM_NAME alone, which xdotool's
+# search by name does not read.
+mutter_focus() {
+  local id
+  id=$(wl_xdo search --pid "$1" | head -n1)
+  [ -n "$id" ] && wl_xdo windowfocus --sync "$id"
 }
 
 mutter_ready() {
@@ -217,9 +234,9 @@ stop_compositor() {
   fi
   for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do stop_tree "${WL_PIDS[i]}"; done
   WL_PIDS=()
-  stop_buses
+  if [ -n "$WL_BUS" ]; then stop_buses; unset DBUS_SESSION_BUS_ADDRESS; fi
   [ -z "$WL_RUNTIME" ] || rm -rf "$WL_RUNTIME"
-  WL_COMPOSITOR="" WL_RUNTIME="" WL_XDISPLAY=""
+  WL_COMPOSITOR="" WL_SCALE="" WL_RUNTIME="" WL_XDISPLAY="" WL_BUS=""
   unset WAYLAND_DISPLAY SWAYSOCK
 }
 
@@ -255,7 +272,7 @@ wl_keys() {
   case $WL_COMPOSITOR in
     sway) wtype -s 100 "$@" ;;
     weston) wl_fail "wl_keys: weston headless has no keyboard and no virtual keyboard protocol" ;;
-    mutter) wl_fail "wl_keys: not on mutter" ;;
+    mutter) wl_xkeys "$@" ;;
     *) wl_fail "wl_keys: no compositor running" ;;
   esac
 }
@@ -271,7 +288,7 @@ wl_pointer() {
   case $WL_COMPOSITOR in
     sway) ;;
     weston) wl_fail "wl_pointer: weston headless has no pointer and no virtual pointer protocol"; return ;;
-    mutter) wl_fail "wl_pointer: not on mutter"; return ;;
+    mutter) wl_xpointer "$@"; return ;;
     *) wl_fail "wl_pointer: no compositor running"; return ;;
   esac
   if [ -z "$WL_POINTER_PID" ]; then
@@ -300,4 +317,59 @@ print("%dx%d" % (max(o["x"] + o["width"] for o in r), max(o["y"] + o["height"] f
   WL_POINTER_PID=$!
   # Read and write both: neither open waits for the other end.
   exec {WL_POINTER_IN}<>"$WL_RUNTIME/pointer.in" {WL_POINTER_OUT}<>"$WL_RUNTIME/pointer.out"
+}
+
+# ------------------------------------------ input through mutter's X server
+
+# wtype's words as xdotool's, on the X server mutter is nested in, one
+# xdotool a step: its type and key take every word after them.
+wl_xkeys() {
+  local delay=12 m
+  while [ $# -gt 0 ]; do
+    case $1 in
+      -M | -m | -P | -p | -k | -s | -d)
+        [ $# -ge 2 ] || wl_fail "wl_keys: $1 takes a value" || return 1
+        case $1 in
+          -M | -m)
+            case $2 in
+              shift) m=Shift_L ;; ctrl) m=Control_L ;; alt) m=Alt_L ;; logo) m=Super_L ;;
+              altgr) m=ISO_Level3_Shift ;; *) wl_fail "wl_keys: no modifier $2" || return 1 ;;
+            esac
+            if [ "$1" = -M ]; then wl_xdo keydown "$m"; else wl_xdo keyup "$m"; fi
+            ;;
+          -P) wl_xdo keydown "$2" ;;
+          -p) wl_xdo keyup "$2" ;;
+          -k) wl_xdo key "$2" ;;
+          -s) sleep "$(awk -v ms="$2" 'BEGIN { printf "%.3f", ms / 1000 }')" ;;
+          -d) delay=$2 ;;
+        esac || return 1
+        shift 2
+        ;;
+      *) wl_xdo type --delay "$delay" -- "$1" || return 1; shift ;;
+    esac
+  done
+}
+wl_xdo() { DISPLAY=$WL_XDISPLAY xdotool "$@"; }
+
+# Logical positions are X pixels divided by the scale: mutter's window
+# covers the X screen from its origin.
+wl_xpointer() {
+  local b=1
+  case ${2:-left} in left) b=1 ;; middle) b=2 ;; right) b=3 ;; esac
+  case ${1:-} in
+    move)
+      [ $# -eq 3 ] && [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ $(($2 * WL_SCALE)) -lt "$WL_OUTPUT_W" ] &&
+        [ $(($3 * WL_SCALE)) -lt "$WL_OUTPUT_H" ] || wl_fail "wl_pointer $*: position outside the output" ||
+        return 1
+      wl_xdo mousemove --sync $(($2 * WL_SCALE)) $(($3 * WL_SCALE))
+      ;;
+    click) wl_xdo click "$b" ;;
+    down) wl_xdo mousedown "$b" ;;
+    up) wl_xdo mouseup "$b" ;;
+    scroll)
+      [ "${2:-0}" -lt 0 ] && b=4 || b=5
+      wl_xdo click --repeat "${2#-}" "$b"
+      ;;
+    *) wl_fail "wl_pointer: no command ${1:-}" ;;
+  esac
 }

@@ -3,7 +3,8 @@
 # and 2 a window shows in sway's tree as it is, a screenshot shows it where
 # the tree says and at the buffer's scale, the pointer lands on the surface
 # coordinates it was aimed at, keys arrive as their keysyms from the first
-# one of a call on; under weston, the window and its scale on a screenshot.
+# one of a call on; under weston, the window and its scale on a screenshot;
+# under mutter nested in an Xvfb, both, with input through the X server.
 # Everything started is gone afterwards.
 source "$(dirname "$0")/lib.sh"
 
@@ -132,22 +133,34 @@ key q released"
   check "sway $scale: WAYLAND_DISPLAY and SWAYSOCK unset" test -z "${WAYLAND_DISPLAY-}${SWAYSOCK-}"
 done
 
-# ---------------------------------------------------------------- weston
+# ------------------------------------------------------- weston, mutter
+# They place a window where they like: it is found on a screenshot by its
+# frame's colour. Sets PX PY, its logical position.
+check_placed_probe() {
+  local c=$1 scale=$2 name=$3 fw fh fx fy
+  # What the probe drew is on screen from the compositor's next frame on.
+  eventually 5 shot_shows "$TMP/$c.png" "$FRAME" || true
+  cp "$TMP/$c.png" "$ARTIFACTS/$TEST_NAME-$c-$scale.png"
+  check "$c $scale: the screenshot is of the whole output, in pixels" eq \
+    "$(identify -format %wx%h "$TMP/$c.png")" 1280x1024
+  read -r fw fh fx fy < <(convert "$TMP/$c.png" -fill black +opaque "#$FRAME" -trim \
+    -format '%w %h %X %Y' info:- | tr -d +) || true
+  check "$c $scale: the probe's whole picture, at the scale" eq "$fw $fh" "$((200 * scale)) $((100 * scale))"
+  PX=$((fx / scale)) PY=$((fy / scale))
+  check_frame "$TMP/$c.png" "$PX" "$PY" 200 100 "$scale" "$c $scale"
+}
+
+shot_shows() {
+  wl_shot "$1" && [ "$(convert "$1" -fill black +opaque "#$2" -format '%[fx:maxima.r]' info:-)" != 0 ]
+}
+
 for scale in 1 2; do
   start_weston WESTON_PID "$scale"
   check "weston $scale: WAYLAND_DISPLAY is its socket" test -S "$WAYLAND_DISPLAY"
   name=wprobe-$scale
   start_probe "$name" --size 200x100 --colour $FILL --frame $FRAME
   check "weston $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
-  wl_shot "$TMP/weston.png"
-  cp "$TMP/weston.png" "$ARTIFACTS/$TEST_NAME-weston-$scale.png"
-  check "weston $scale: the screenshot is of the whole output, in pixels" eq \
-    "$(identify -format %wx%h "$TMP/weston.png")" 1280x1024
-  # Weston places a window where it likes: found by its frame's colour.
-  read -r fw fh fx fy < <(convert "$TMP/weston.png" -fill black +opaque "#$FRAME" -trim \
-    -format '%w %h %X %Y' info:- | tr -d +) || true
-  check "weston $scale: the probe's whole picture, at the scale" eq "$fw $fh" "$((200 * scale)) $((100 * scale))"
-  check_frame "$TMP/weston.png" $((fx / scale)) $((fy / scale)) 200 100 "$scale" "weston $scale"
+  check_placed_probe weston "$scale" "$name"
   check "weston $scale: no keys, and it says so" not wl_keys q
   check "weston $scale: no pointer, and it says so" not wl_pointer move 1 1
 
@@ -157,6 +170,45 @@ for scale in 1 2; do
   # shellcheck disable=SC2086
   check "weston $scale: nothing left running" none_alive $pids
 done
+
+# Nested in an Xvfb, with the X server's pointer and keyboard; at scale 2
+# alone, which holds all that scale 1 would show: its screenshots are slow.
+if command -v mutter >/dev/null; then
+  for scale in 2; do
+    start_mutter MUTTER_PID "$scale"
+    check "mutter $scale: WAYLAND_DISPLAY is its socket" test -S "$WAYLAND_DISPLAY"
+    check "mutter $scale: no DISPLAY to fall back to" test -z "${DISPLAY+set}"
+    name=mprobe-$scale
+    start_probe "$name" --size 200x100 --colour $FILL --frame $FRAME
+    check "mutter $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
+    # Its cursor is on screenshots: out of the way, in the far corner.
+    wl_pointer move $((1280 / scale - 1)) $((1024 / scale - 1))
+    check_placed_probe mutter "$scale" "$name"
+
+    probe_mark "$name"
+    wl_pointer move $((PX + 30)) $((PY + 20))
+    check "mutter $scale: the pointer enters at the surface position" probe_saw "$name" "pointer enter 30 20"
+    wl_pointer click right
+    check "mutter $scale: a right click where it is" probe_saw "$name" "pointer button right released 30 20"
+    wl_pointer move $((PX + 199)) $((PY + 99))
+    check "mutter $scale: the last pixel of the surface" probe_saw "$name" "pointer motion 199 99"
+    probe_mark "$name"
+    wl_keys q -k Tab -M shift -k Return -m shift
+    check "mutter $scale: keys as keysyms" probe_saw "$name" "key Return released"
+    # Shift is a key on X: its own press, and the modifiers' start.
+    check "mutter $scale: in order, with the modifier" eq \
+      "$(probe_lines "$name" '^(key |modifiers)' | grep -Ev 'Shift_L|modifiers none' | tr '\n' ';')" \
+      "key q pressed;key q released;key Tab pressed;key Tab released;modifiers shift;key Return pressed;key Return released;"
+
+    pids=$(fixture_pids)
+    stop_probe "$name"
+    stop_compositor
+    # shellcheck disable=SC2086
+    check "mutter $scale: nothing left running" none_alive $pids
+  done
+else
+  echo "mutter is not installed: its checks are left out"
+fi
 
 # ------------------------------------------------- a compositor that dies
 # It is not waited for: its log is shown at once, and nothing is left.
