@@ -117,9 +117,9 @@ sys.exit(0 if outs and outs[0]["scale"] == float(sys.argv[1]) else 1)' "$1" &&
 }
 
 # sway_windows: a line for every toplevel in sway's tree (sway_tree.py
-# says what is in it); sway_window APP_ID [FIELD...]: the first one with
-# that app_id, or the values of the fields named, space-separated; fails
-# when there is none.
+# says what is in it); sway_window APP_ID [FIELD...] or sway_window --title
+# TITLE [FIELD...]: the first one with that app_id or title, or the values
+# of the fields named, space-separated; fails when there is none.
 sway_windows() {
   [ "$WL_COMPOSITOR" = sway ] || wl_fail "sway_windows: no sway running" || return 1
   swaymsg -t get_tree -r | "$WL_PY" "$WL_HERE/sway_tree.py"

@@ -54,7 +54,8 @@ for scale in 1 2; do
   [ "$(id -u)" -ne 0 ] || check "sway $scale: not run as root" eq "$(stat -c %U "/proc/$SWAY_PID")" nobody
 
   name=probe-$scale
-  start_probe "$name" --title "Probe at $scale" --size 200x100 --colour $FILL --frame $FRAME --ssd
+  start_probe "$name" --title "Probe at $scale" --size 200x100 --colour $FILL --frame $FRAME --ssd \
+    --dialog 120x60
   check "sway $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
   check "sway $scale: the probe is in the tree" eventually 5 sway_window "$name" >/dev/null
   read -r x y w h ox oy ow oh floating focused border < <(sway_window "$name" \
@@ -122,6 +123,21 @@ key q released"
   check "sway $scale: modifiers and named keys, in order" eq \
     "$(probe_lines "$name" '^(key |modifiers)' | tr '\n' ';')" \
     "modifiers none;modifiers alt;key x pressed;key x released;modifiers none;key Tab pressed;key Tab released;modifiers shift;key Return pressed;key Return released;modifiers none;"
+
+  # A second window: sway_windows lists both, each with its own geometry
+  # and focus, and the pointer finds the one it is aimed at.
+  wl_keys d
+  check "sway $scale: a second window, listed" eventually 5 eq "$(sway_windows | grep -c "app_id=$name ")" 2
+  read -r dx dy dw dh dfocused < <(sway_window --title "Probe at $scale dialog" x y width height focused) ||
+    true
+  check "sway $scale: the second one focused, the first not" eq "$(sway_window "$name" focused) $dfocused" \
+    "no yes"
+  check "sway $scale: its size" eq "$dw $dh" "120 60"
+  check "sway $scale: its keyboard focus" probe_saw "$name" "dialog keyboard enter [0-9]+"
+  probe_mark "$name"
+  wl_pointer move $((dx + 7)) $((dy + 9))
+  wl_pointer click
+  check "sway $scale: a click on it, in its own coordinates" probe_saw "$name" "dialog pointer button left released 7 9"
 
   pids=$(fixture_pids)
   stop_probe "$name"
