@@ -83,6 +83,8 @@ output HEADLESS-1 mode ${WL_OUTPUT_W}x${WL_OUTPUT_H} position 0 0 scale $scale
 xwayland disable
 swaybg_command -
 swaynag_command -
+# Its title bars' height follows the font: one the test profile installs.
+font pango:DejaVu Sans Mono 10
 # Only a click moves the focus, and nothing moves the pointer but a test.
 focus_follows_mouse no
 mouse_warping none
