@@ -133,7 +133,12 @@ key q released"
   check "sway $scale: the second one focused, the first not" eq "$(sway_window "$name" focused) $dfocused" \
     "no yes"
   check "sway $scale: its size" eq "$dw $dh" "120 60"
-  check "sway $scale: its keyboard focus" probe_saw "$name" "dialog keyboard enter [0-9]+"
+  # The keyboard of the next keys goes to it (the one that typed d may be
+  # gone before it is shown).
+  probe_mark "$name"
+  wl_keys q
+  check "sway $scale: the next keys go to it" probe_saw "$name" "dialog keyboard enter [0-9]+"
+  check "sway $scale: and not to the first" eq "$(probe_lines "$name" '^keyboard enter')" ""
   probe_mark "$name"
   wl_pointer move $((dx + 7)) $((dy + 9))
   wl_pointer click
