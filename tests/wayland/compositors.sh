@@ -21,7 +21,6 @@ source "$WL_HERE/../gui/session.sh"
 
 WL_PY=${YT_PYTHON:-/usr/bin/python3}
 WL_COMPOSITOR="" WL_SCALE="" WL_RUNTIME="" WL_LOG="" WL_PIDS=() WL_XDISPLAY="" WL_BUS=""
-WL_POINTER_PID="" WL_POINTER_IN="" WL_POINTER_OUT=""
 # The output, in pixels: its logical size is this divided by the scale.
 WL_OUTPUT_W=1280 WL_OUTPUT_H=1024
 
@@ -229,11 +228,7 @@ mutter_ready() {
 # the runtime directory. Safe to call when nothing runs.
 stop_compositor() {
   local i
-  if [ -n "$WL_POINTER_PID" ]; then
-    exec {WL_POINTER_IN}>&- {WL_POINTER_OUT}<&-
-    stop_tree "$WL_POINTER_PID"
-    WL_POINTER_PID=""
-  fi
+  if [ -n "$WL_RUNTIME" ] && [ -s "$WL_RUNTIME/pointer.pid" ]; then stop_tree "$(cat "$WL_RUNTIME/pointer.pid")"; fi
   for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do stop_tree "${WL_PIDS[i]}"; done
   WL_PIDS=()
   if [ -n "$WL_BUS" ]; then stop_buses; unset DBUS_SESSION_BUS_ADDRESS; fi
@@ -283,8 +278,8 @@ wl_keys() {
 # scroll DY: a pointer at absolute positions in logical output coordinates;
 # BUTTON is left (the default), right or middle. Returns once the compositor
 # has handled it. One virtual pointer serves the whole test, started at the
-# first call, which must come from the test's own shell (not a $(...) or a
-# pipe), as a mouse stays plugged in.
+# first call (its pid in $WL_RUNTIME/pointer.pid), as a mouse stays plugged
+# in.
 wl_pointer() {
   local reply
   case $WL_COMPOSITOR in
@@ -293,13 +288,14 @@ wl_pointer() {
     mutter) wl_xpointer "$@"; return ;;
     *) wl_fail "wl_pointer: no compositor running"; return ;;
   esac
-  if [ -z "$WL_POINTER_PID" ]; then
-    [ "$BASHPID" = "$$" ] || wl_fail "wl_pointer: its first call must come from the test's own shell" || return 1
-    wl_start_pointer || return 1
-  fi
-  echo "$*" >&"$WL_POINTER_IN"
-  if ! read -r -t 5 reply <&"$WL_POINTER_OUT"; then
+  [ -s "$WL_RUNTIME/pointer.pid" ] || wl_start_pointer || return 1
+  # Opened to read and write, neither end waits for the other, nor hangs
+  # when wl-pointer is gone; and the test's shell keeps no descriptor of
+  # them for the programs it starts to inherit.
+  echo "$*" 1<>"$WL_RUNTIME/pointer.in"
+  if ! read -r -t 5 reply 0<>"$WL_RUNTIME/pointer.out"; then
     echo "wl_pointer $*: no answer from wl-pointer" >&2
+    cat "$WL_RUNTIME/pointer.log" >&2
     return 1
   fi
   [ "$reply" = ok ] || wl_fail "wl_pointer $*: $reply"
@@ -314,11 +310,18 @@ r = [o["rect"] for o in json.load(sys.stdin) if o["active"]]
 print("%dx%d" % (max(o["x"] + o["width"] for o in r), max(o["y"] + o["height"] for o in r)))') ||
     wl_fail "wl_pointer: sway did not say its outputs' size" || return 1
   mkfifo "$WL_RUNTIME/pointer.in" "$WL_RUNTIME/pointer.out"
-  "$YT_WL_POINTER" --extent "$extent" <"$WL_RUNTIME/pointer.in" >"$WL_RUNTIME/pointer.out" \
+  # Its own ends read and write both: it never reads an end of file between
+  # two commands.
+  "$YT_WL_POINTER" --extent "$extent" 0<>"$WL_RUNTIME/pointer.in" 1<>"$WL_RUNTIME/pointer.out" \
     2>"$WL_RUNTIME/pointer.log" &
-  WL_POINTER_PID=$!
-  # Read and write both: neither open waits for the other end.
-  exec {WL_POINTER_IN}<>"$WL_RUNTIME/pointer.in" {WL_POINTER_OUT}<>"$WL_RUNTIME/pointer.out"
+  echo $! >"$WL_RUNTIME/pointer.pid"
+  # A command written before it holds its end open would be lost with the
+  # pipe: it says when it reads, its device made.
+  local ready=""
+  read -r -t 5 ready 0<>"$WL_RUNTIME/pointer.out" || true
+  [ "$ready" = ready ] && return 0
+  cat "$WL_RUNTIME/pointer.log" >&2
+  wl_fail "wl_pointer: wl-pointer did not start"
 }
 
 # ------------------------------------------ input through mutter's X server

@@ -14,18 +14,22 @@ FILL=FF0000 FRAME=FFCC00
 # stop_compositor, none may be left.
 fixture_pids() {
   local p
-  for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $WL_POINTER_PID; do
+  for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $(cat "$WL_RUNTIME/pointer.pid" 2>/dev/null); do
     echo "$p"
     # Fails when any process on the system goes while it reads them all.
     children_of "$p" || true
   done
 }
+# A process not the test's child (the pointer a subshell started) is
+# reaped by init a moment after it ends: a zombie is gone.
 none_alive() {
   local p
   for p in "$@"; do
-    if [ -d "/proc/$p" ]; then echo "  pid $p still runs: $(tr '\0' ' ' <"/proc/$p/cmdline")" >&2; return 1; fi
+    eventually 2 not running "$p" ||
+      { echo "  pid $p still runs: $(tr '\0' ' ' <"/proc/$p/cmdline")" >&2; return 1; }
   done
 }
+running() { [ -d "/proc/$1" ] && ! grep -q '^[^ ]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
 
 # check_frame SHOT X Y W H SCALE: the probe's picture at logical X Y of W×H:
 # its frame one buffer pixel wide, a pixel of the output at SCALE 2 (a
@@ -84,7 +88,9 @@ for scale in 1 2; do
   # The pointer: on the surface, at its corners (an extent off by one
   # pixel lands a corner outside), on the title bar (not the surface).
   probe_mark "$name"
-  wl_pointer move $((x + 30)) $((y + 20))
+  # The first call in a subshell: its pointer is still the compositor's to
+  # stop.
+  (wl_pointer move $((x + 30)) $((y + 20)))
   check "sway $scale: the pointer enters at the surface position" probe_saw "$name" "pointer enter 30 20"
   wl_pointer click
   check "sway $scale: left press where it is" probe_saw "$name" "pointer button left pressed 30 20"
