@@ -14,7 +14,7 @@ FILL=FF0000 FRAME=FFCC00
 # stop_compositor, none may be left.
 fixture_pids() {
   local p
-  for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $(cat "$WL_RUNTIME/pointer.pid" 2>/dev/null); do
+  for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $(cat "$WL_RUNTIME/pointer.pid" 2>/dev/null) $BUS_PID; do
     echo "$p"
     # Fails when any process on the system goes while it reads them all.
     children_of "$p" || true
@@ -201,38 +201,37 @@ done
 # Nested in an Xvfb, with the X server's pointer and keyboard; at scale 2
 # alone, which holds all that scale 1 would show: its screenshots are slow.
 if command -v mutter >/dev/null; then
-  for scale in 2; do
-    start_mutter MUTTER_PID "$scale"
-    check "mutter $scale: WAYLAND_DISPLAY is its socket" test -S "$WAYLAND_DISPLAY"
-    check "mutter $scale: no DISPLAY to fall back to" test -z "${DISPLAY+set}"
-    name=mprobe-$scale
-    start_probe "$name" --size 200x100 --colour $FILL --frame $FRAME
-    check "mutter $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
-    # Its cursor is on screenshots: out of the way, in the far corner.
-    wl_pointer move $((1280 / scale - 1)) $((1024 / scale - 1))
-    check_placed_probe mutter "$scale" "$name"
+  scale=2
+  start_mutter MUTTER_PID "$scale"
+  check "mutter $scale: WAYLAND_DISPLAY is its socket" test -S "$WAYLAND_DISPLAY"
+  check "mutter $scale: no DISPLAY to fall back to" test -z "${DISPLAY+set}"
+  name=mprobe-$scale
+  start_probe "$name" --size 200x100 --colour $FILL --frame $FRAME
+  check "mutter $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
+  # Its cursor is on screenshots: out of the way, in the far corner.
+  wl_pointer move $((1280 / scale - 1)) $((1024 / scale - 1))
+  check_placed_probe mutter "$scale" "$name"
 
-    probe_mark "$name"
-    wl_pointer move $((PX + 30)) $((PY + 20))
-    check "mutter $scale: the pointer enters at the surface position" probe_saw "$name" "pointer enter 30 20"
-    wl_pointer click right
-    check "mutter $scale: a right click where it is" probe_saw "$name" "pointer button right released 30 20"
-    wl_pointer move $((PX + 199)) $((PY + 99))
-    check "mutter $scale: the last pixel of the surface" probe_saw "$name" "pointer motion 199 99"
-    probe_mark "$name"
-    wl_keys q -k Tab -M shift -k Return -m shift
-    check "mutter $scale: keys as keysyms" probe_saw "$name" "key Return released"
-    # Shift is a key on X: its own press, and the modifiers' start.
-    check "mutter $scale: in order, with the modifier" eq \
-      "$(probe_lines "$name" '^(key |modifiers)' | grep -Ev 'Shift_L|modifiers none' | tr '\n' ';')" \
-      "key q pressed;key q released;key Tab pressed;key Tab released;modifiers shift;key Return pressed;key Return released;"
+  probe_mark "$name"
+  wl_pointer move $((PX + 30)) $((PY + 20))
+  check "mutter $scale: the pointer enters at the surface position" probe_saw "$name" "pointer enter 30 20"
+  wl_pointer click right
+  check "mutter $scale: a right click where it is" probe_saw "$name" "pointer button right released 30 20"
+  wl_pointer move $((PX + 199)) $((PY + 99))
+  check "mutter $scale: the last pixel of the surface" probe_saw "$name" "pointer motion 199 99"
+  probe_mark "$name"
+  wl_keys q -k Tab -M shift -k Return -m shift
+  check "mutter $scale: keys as keysyms" probe_saw "$name" "key Return released"
+  # Shift is a key on X: its own press, and the modifiers' start.
+  check "mutter $scale: in order, with the modifier" eq \
+    "$(probe_lines "$name" '^(key |modifiers)' | grep -Ev 'Shift_L|modifiers none' | tr '\n' ';')" \
+    "key q pressed;key q released;key Tab pressed;key Tab released;modifiers shift;key Return pressed;key Return released;"
 
-    pids=$(fixture_pids)
-    stop_probe "$name"
-    stop_compositor
-    # shellcheck disable=SC2086
-    check "mutter $scale: nothing left running" none_alive $pids
-  done
+  pids=$(fixture_pids)
+  stop_probe "$name"
+  stop_compositor
+  # shellcheck disable=SC2086
+  check "mutter $scale: nothing left running" none_alive $pids
 else
   echo "mutter is not installed: its checks are left out"
 fi
