@@ -231,7 +231,7 @@ stop_compositor() {
   if [ -n "$WL_RUNTIME" ] && [ -s "$WL_RUNTIME/pointer.pid" ]; then stop_tree "$(cat "$WL_RUNTIME/pointer.pid")"; fi
   for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do stop_tree "${WL_PIDS[i]}"; done
   WL_PIDS=()
-  if [ -n "$WL_BUS" ]; then stop_buses; unset DBUS_SESSION_BUS_ADDRESS; fi
+  if [ -n "$WL_BUS" ]; then stop_buses; unset DBUS_SESSION_BUS_ADDRESS GSETTINGS_BACKEND; fi
   [ -z "$WL_RUNTIME" ] || rm -rf "$WL_RUNTIME"
   WL_COMPOSITOR="" WL_SCALE="" WL_RUNTIME="" WL_XDISPLAY="" WL_BUS=""
   unset WAYLAND_DISPLAY SWAYSOCK

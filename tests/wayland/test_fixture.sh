@@ -107,6 +107,10 @@ for scale in 1 2; do
   check "sway $scale: down and up" eq "$(probe_lines "$name" 'button left' | tail -n 2)" \
     "pointer button left pressed 0 0
 pointer button left released 0 0"
+  for dy in 1 -2; do
+    wl_pointer scroll $dy
+    check "sway $scale: a wheel's $dy notches" probe_saw "$name" "pointer axis vertical $((15 * dy))"
+  done
   wl_pointer move $((x + 10)) $((oy + 3))
   check "sway $scale: the title bar is not the surface" probe_saw "$name" "pointer leave"
   check "sway $scale: a position off the output is refused" not wl_pointer move 5000 5

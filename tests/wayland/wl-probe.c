@@ -11,6 +11,17 @@
 // app_id, titled "TEXT dialog", its parent the first, as a program's About
 // box: the lines of its events begin with "dialog ".
 //
+// Its lines (X Y in surface coordinates; KEYSYM as xkbcommon names it):
+//   configure W H STATES|-          draw W H scale N        close
+//   output enter NAME scale N       output leave NAME       decoration server|client
+//   seat pointer on|off             seat keyboard on|off
+//   pointer enter X Y               pointer motion X Y      pointer leave
+//   pointer button left|right|middle pressed|released X Y
+//   pointer axis vertical|horizontal VALUE
+//   keyboard keymap                 keyboard enter KEYS-HELD
+//   keyboard leave                  key KEYSYM pressed|released
+//   modifiers shift+ctrl+alt+logo+caps+num (those active) | none
+//
 // The frame is one buffer pixel wide: on a screenshot of a scale-2 output it
 // is one pixel wide where the buffer is of scale 2, and two where the
 // compositor stretched a buffer of scale 1.
