@@ -133,6 +133,13 @@ key q released"
   check "sway $scale: modifiers and named keys, in order" eq \
     "$(probe_lines "$name" '^(key |modifiers)' | tr '\n' ';')" \
     "modifiers none;modifiers alt;key x pressed;key x released;modifiers none;key Tab pressed;key Tab released;modifiers shift;key Return pressed;key Return released;modifiers none;"
+  # Text: each character its own keysym, a capital without shift (wtype's
+  # keymap has it).
+  probe_mark "$name"
+  wl_keys "a B"
+  probe_saw "$name" "seat keyboard off" || true
+  check "sway $scale: text as keysyms" eq "$(probe_lines "$name" '^key .* pressed' | tr '\n' ';')" \
+    "key a pressed;key space pressed;key B pressed;"
 
   # A second window: sway_windows lists both, each with its own geometry
   # and focus, and the pointer finds the one it is aimed at.
