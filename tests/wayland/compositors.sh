@@ -20,8 +20,7 @@ WL_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$WL_HERE/../gui/session.sh"
 
 WL_PY=${YT_PYTHON:-/usr/bin/python3}
-WL_COMPOSITOR="" WL_RUNTIME="" WL_LOG="" WL_PIDS=() WL_XDISPLAY=""
-WL_POINTER_PID="" WL_POINTER_IN="" WL_POINTER_OUT=""
+WL_COMPOSITOR="" WL_SCALE="" WL_RUNTIME="" WL_LOG="" WL_PIDS=() WL_XDISPLAY="" WL_BUS=""
 # The output, in pixels: its logical size is this divided by the scale.
 WL_OUTPUT_W=1280 WL_OUTPUT_H=1024
 
@@ -83,6 +82,8 @@ output HEADLESS-1 mode ${WL_OUTPUT_W}x${WL_OUTPUT_H} position 0 0 scale $scale
 xwayland disable
 swaybg_command -
 swaynag_command -
+# Its title bars' height follows the font: one the test profile installs.
+font pango:DejaVu Sans Mono 10
 # Only a click moves the focus, and nothing moves the pointer but a test.
 focus_follows_mouse no
 mouse_warping none
@@ -97,7 +98,7 @@ CONF
     "${run[@]}" sway --config "$WL_RUNTIME/config" >"$WL_LOG" 2>&1 &
   pid=$!
   WL_PIDS=("$pid")
-  WL_COMPOSITOR=sway
+  WL_COMPOSITOR=sway WL_SCALE=$scale
   printf -v "$pidvar" %s "$pid"
   export SWAYSOCK=$WL_RUNTIME/sway-ipc.sock
   wl_wait_ready sway "$pid" sway_ready "$scale" || return 1
@@ -117,9 +118,9 @@ sys.exit(0 if outs and outs[0]["scale"] == float(sys.argv[1]) else 1)' "$1" &&
 }
 
 # sway_windows: a line for every toplevel in sway's tree (sway_tree.py
-# says what is in it); sway_window APP_ID [FIELD...]: the first one with
-# that app_id, or the values of the fields named, space-separated; fails
-# when there is none.
+# says what is in it); sway_window APP_ID [FIELD...] or sway_window --title
+# TITLE [FIELD...]: the first one with that app_id or title, or the values
+# of the fields named, space-separated; fails when there is none.
 sway_windows() {
   [ "$WL_COMPOSITOR" = sway ] || wl_fail "sway_windows: no sway running" || return 1
   swaymsg -t get_tree -r | "$WL_PY" "$WL_HERE/sway_tree.py"
@@ -160,7 +161,7 @@ CONF
     --socket=wayland-yt --config="$WL_RUNTIME/weston.ini" --idle-time=0 >"$WL_LOG" 2>&1 &
   pid=$!
   WL_PIDS=("$pid")
-  WL_COMPOSITOR=weston
+  WL_COMPOSITOR=weston WL_SCALE=$scale
   printf -v "$pidvar" %s "$pid"
   export WAYLAND_DISPLAY=$WL_RUNTIME/wayland-yt
   unset DISPLAY
@@ -176,28 +177,45 @@ weston_ready() {
 }
 
 # ---------------------------------------------------------------- mutter
-# start_mutter PIDVAR: GNOME's compositor, nested in an Xvfb of 1280x1024
-# (mutter runs nowhere headless without a GPU here), with a private
-# session bus. Screenshots and input go through that X server.
+# start_mutter PIDVAR [SCALE]: GNOME's compositor, nested in an Xvfb of
+# 1280x1024 with a monitor as big at SCALE, and a private session bus
+# (DBUS_SESSION_BUS_ADDRESS, settings in memory). Screenshots and input go
+# through that X server (WL_XDISPLAY): mutter takes them from its window.
+# Its cursor is drawn, on screenshots too.
 start_mutter() {
-  local pidvar=$1 pid xvfb
+  local pidvar=$1 scale=${2:-1} pid xvfb
   [ -z "$WL_COMPOSITOR" ] || wl_fail "start_mutter: $WL_COMPOSITOR is already running" || return 1
   command -v mutter >/dev/null || wl_fail "start_mutter: mutter is not installed" || return 1
   wl_runtime_dir "$(id -un)"
-  WL_COMPOSITOR=mutter
+  WL_COMPOSITOR=mutter WL_SCALE=$scale
+  local rc=0
   start_display xvfb "$WL_RUNTIME/display" "$WL_RUNTIME/xvfb.log" Xvfb -nolisten tcp \
-    -screen 0 "${WL_OUTPUT_W}x${WL_OUTPUT_H}x24" || { stop_compositor; return 1; }
+    -screen 0 "${WL_OUTPUT_W}x${WL_OUTPUT_H}x24" || rc=1
   WL_PIDS=("$xvfb")
+  [ "$rc" = 0 ] || { stop_compositor; return 1; }
   WL_XDISPLAY=$DISPLAY
+  WL_BUS=1
   XDG_RUNTIME_DIR=$WL_RUNTIME start_bus "$WL_RUNTIME" || { stop_compositor; return 1; }
+  # Its window, the monitor it makes, as big as the X screen.
   env HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$WL_RUNTIME" \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS="${WL_OUTPUT_W}x${WL_OUTPUT_H}" MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$scale" \
     mutter --nested --wayland --no-x11 --wayland-display=wayland-yt >"$WL_LOG" 2>&1 &
   pid=$!
   WL_PIDS+=("$pid")
   printf -v "$pidvar" %s "$pid"
   export WAYLAND_DISPLAY=$WL_RUNTIME/wayland-yt
   unset DISPLAY
-  wl_wait_ready mutter "$pid" mutter_ready
+  wl_wait_ready mutter "$pid" mutter_ready || return 1
+  # No window manager on that X server: its keys go to the window given
+  # the focus, which is to be mutter's, once it is mapped.
+  eventually 5 mutter_focus "$pid" || wl_fail "start_mutter: could not focus its window" || { stop_compositor; return 1; }
+}
+# By its pid: it names its window in _NET_WM_NAME alone, which xdotool's
+# search by name does not read.
+mutter_focus() {
+  local id
+  id=$(wl_xdo search --pid "$1" | head -n1)
+  [ -n "$id" ] && wl_xdo windowfocus --sync "$id"
 }
 
 mutter_ready() {
@@ -210,16 +228,12 @@ mutter_ready() {
 # the runtime directory. Safe to call when nothing runs.
 stop_compositor() {
   local i
-  if [ -n "$WL_POINTER_PID" ]; then
-    exec {WL_POINTER_IN}>&- {WL_POINTER_OUT}<&-
-    stop_tree "$WL_POINTER_PID"
-    WL_POINTER_PID=""
-  fi
+  if [ -n "$WL_RUNTIME" ] && [ -s "$WL_RUNTIME/pointer.pid" ]; then stop_tree "$(cat "$WL_RUNTIME/pointer.pid")"; fi
   for ((i = ${#WL_PIDS[@]} - 1; i >= 0; i--)); do stop_tree "${WL_PIDS[i]}"; done
   WL_PIDS=()
-  stop_buses
+  if [ -n "$WL_BUS" ]; then stop_buses; unset DBUS_SESSION_BUS_ADDRESS GSETTINGS_BACKEND; fi
   [ -z "$WL_RUNTIME" ] || rm -rf "$WL_RUNTIME"
-  WL_COMPOSITOR="" WL_RUNTIME="" WL_XDISPLAY=""
+  WL_COMPOSITOR="" WL_SCALE="" WL_RUNTIME="" WL_XDISPLAY="" WL_BUS=""
   unset WAYLAND_DISPLAY SWAYSOCK
 }
 
@@ -255,7 +269,7 @@ wl_keys() {
   case $WL_COMPOSITOR in
     sway) wtype -s 100 "$@" ;;
     weston) wl_fail "wl_keys: weston headless has no keyboard and no virtual keyboard protocol" ;;
-    mutter) wl_fail "wl_keys: not on mutter" ;;
+    mutter) wl_xkeys "$@" ;;
     *) wl_fail "wl_keys: no compositor running" ;;
   esac
 }
@@ -264,23 +278,24 @@ wl_keys() {
 # scroll DY: a pointer at absolute positions in logical output coordinates;
 # BUTTON is left (the default), right or middle. Returns once the compositor
 # has handled it. One virtual pointer serves the whole test, started at the
-# first call, which must come from the test's own shell (not a $(...) or a
-# pipe), as a mouse stays plugged in.
+# first call (its pid in $WL_RUNTIME/pointer.pid), as a mouse stays plugged
+# in.
 wl_pointer() {
   local reply
   case $WL_COMPOSITOR in
     sway) ;;
     weston) wl_fail "wl_pointer: weston headless has no pointer and no virtual pointer protocol"; return ;;
-    mutter) wl_fail "wl_pointer: not on mutter"; return ;;
+    mutter) wl_xpointer "$@"; return ;;
     *) wl_fail "wl_pointer: no compositor running"; return ;;
   esac
-  if [ -z "$WL_POINTER_PID" ]; then
-    [ "$BASHPID" = "$$" ] || wl_fail "wl_pointer: its first call must come from the test's own shell" || return 1
-    wl_start_pointer || return 1
-  fi
-  echo "$*" >&"$WL_POINTER_IN"
-  if ! read -r -t 5 reply <&"$WL_POINTER_OUT"; then
+  [ -s "$WL_RUNTIME/pointer.pid" ] || wl_start_pointer || return 1
+  # Opened to read and write, neither end waits for the other, nor hangs
+  # when wl-pointer is gone; and the test's shell keeps no descriptor of
+  # them for the programs it starts to inherit.
+  echo "$*" 1<>"$WL_RUNTIME/pointer.in"
+  if ! read -r -t 5 reply 0<>"$WL_RUNTIME/pointer.out"; then
     echo "wl_pointer $*: no answer from wl-pointer" >&2
+    cat "$WL_RUNTIME/pointer.log" >&2
     return 1
   fi
   [ "$reply" = ok ] || wl_fail "wl_pointer $*: $reply"
@@ -295,9 +310,71 @@ r = [o["rect"] for o in json.load(sys.stdin) if o["active"]]
 print("%dx%d" % (max(o["x"] + o["width"] for o in r), max(o["y"] + o["height"] for o in r)))') ||
     wl_fail "wl_pointer: sway did not say its outputs' size" || return 1
   mkfifo "$WL_RUNTIME/pointer.in" "$WL_RUNTIME/pointer.out"
-  "$YT_WL_POINTER" --extent "$extent" <"$WL_RUNTIME/pointer.in" >"$WL_RUNTIME/pointer.out" \
+  # Its own ends read and write both: it never reads an end of file between
+  # two commands.
+  "$YT_WL_POINTER" --extent "$extent" 0<>"$WL_RUNTIME/pointer.in" 1<>"$WL_RUNTIME/pointer.out" \
     2>"$WL_RUNTIME/pointer.log" &
-  WL_POINTER_PID=$!
-  # Read and write both: neither open waits for the other end.
-  exec {WL_POINTER_IN}<>"$WL_RUNTIME/pointer.in" {WL_POINTER_OUT}<>"$WL_RUNTIME/pointer.out"
+  echo $! >"$WL_RUNTIME/pointer.pid"
+  # A command written before it holds its end open would be lost with the
+  # pipe: it says when it reads, its device made.
+  local ready=""
+  read -r -t 5 ready 0<>"$WL_RUNTIME/pointer.out" || true
+  [ "$ready" = ready ] && return 0
+  cat "$WL_RUNTIME/pointer.log" >&2
+  wl_fail "wl_pointer: wl-pointer did not start"
+}
+
+# ------------------------------------------ input through mutter's X server
+
+# wtype's words as xdotool's, on the X server mutter is nested in, one
+# xdotool a step: its type and key take every word after them.
+wl_xkeys() {
+  local delay=12 m
+  while [ $# -gt 0 ]; do
+    case $1 in
+      -M | -m | -P | -p | -k | -s | -d)
+        [ $# -ge 2 ] || wl_fail "wl_keys: $1 takes a value" || return 1
+        case $1 in
+          -M | -m)
+            case $2 in
+              shift) m=Shift_L ;; ctrl) m=Control_L ;; alt) m=Alt_L ;; logo) m=Super_L ;;
+              altgr) m=ISO_Level3_Shift ;; *) wl_fail "wl_keys: no modifier $2" || return 1 ;;
+            esac
+            if [ "$1" = -M ]; then wl_xdo keydown "$m"; else wl_xdo keyup "$m"; fi
+            ;;
+          -P) wl_xdo keydown "$2" ;;
+          -p) wl_xdo keyup "$2" ;;
+          -k) wl_xdo key "$2" ;;
+          -s) sleep "$(awk -v ms="$2" 'BEGIN { printf "%.3f", ms / 1000 }')" ;;
+          -d) delay=$2 ;;
+        esac || return 1
+        shift 2
+        ;;
+      *) wl_xdo type --delay "$delay" -- "$1" || return 1; shift ;;
+    esac
+  done
+}
+wl_xdo() { DISPLAY=$WL_XDISPLAY xdotool "$@"; }
+
+# Logical positions are X pixels divided by the scale: mutter's window
+# covers the X screen from its origin.
+wl_xpointer() {
+  local b=1
+  case ${2:-left} in left) b=1 ;; middle) b=2 ;; right) b=3 ;; esac
+  case ${1:-} in
+    move)
+      [ $# -eq 3 ] && [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ $(($2 * WL_SCALE)) -lt "$WL_OUTPUT_W" ] &&
+        [ $(($3 * WL_SCALE)) -lt "$WL_OUTPUT_H" ] || wl_fail "wl_pointer $*: position outside the output" ||
+        return 1
+      wl_xdo mousemove --sync $(($2 * WL_SCALE)) $(($3 * WL_SCALE))
+      ;;
+    click) wl_xdo click "$b" ;;
+    down) wl_xdo mousedown "$b" ;;
+    up) wl_xdo mouseup "$b" ;;
+    scroll)
+      [ "${2:-0}" -lt 0 ] && b=4 || b=5
+      wl_xdo click --repeat "${2#-}" "$b"
+      ;;
+    *) wl_fail "wl_pointer: no command ${1:-}" ;;
+  esac
 }

@@ -19,9 +19,11 @@ TEST_NAME=$(basename "$0" .sh)
 TMP=$(mktemp -d)
 FAILURES=0 PASSES=0
 declare -A PROBE_PIDS=() PROBE_MARKS=()
+BG_PIDS=()  # what a test starts beside the probes (the program), stopped on exit
 
 cleanup() {
-  local name
+  local name p
+  for p in ${BG_PIDS[@]+"${BG_PIDS[@]}"}; do stop_tree "$p"; done
   for name in "${!PROBE_PIDS[@]}"; do stop_probe "$name"; done
   stop_compositor
   rm -rf "$TMP"

@@ -10,9 +10,13 @@ of NAME=VALUE words, values quoted for the shell where needed:
   floating focused visible            yes or no
   border                              normal, pixel, csd or none
 
-With an APP_ID argument: only the first toplevel with that app_id (status 1
-when there is none); with FIELD arguments after it, only their values,
-space-separated, in that order."""
+With an APP_ID argument (or --title TITLE): only the first toplevel with that
+app_id (that title), status 1 when there is none; with FIELD arguments after
+it, only their values, space-separated, in that order.
+
+Sway 1.7 tells no toplevel's parent, neither here nor to a task bar, and
+places a child (an About box) at the output's centre as any floating window:
+a window's parent shows nowhere."""
 import json
 import shlex
 import sys
@@ -62,10 +66,12 @@ def describe(node, workspace, floating):
 def main(argv):
     windows = list(toplevels(json.load(sys.stdin)))
     if len(argv) > 1:
-        windows = [w for w in windows if w["app_id"] == argv[1]][:1]
+        key, value, fields = "app_id", argv[1], argv[2:]
+        if argv[1] == "--title" and len(argv) > 2:
+            key, value, fields = "title", argv[2], argv[3:]
+        windows = [w for w in windows if w[key] == value][:1]
         if not windows:
             return 1
-        fields = argv[2:]
         unknown = [f for f in fields if f not in FIELDS]
         if unknown:
             print("sway_window: no field %s (fields: %s)" % (", ".join(unknown), " ".join(FIELDS)), file=sys.stderr)

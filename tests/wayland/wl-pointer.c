@@ -4,9 +4,10 @@
 // layout's size), so that a position lands on one exact logical pixel.
 //
 //   wl-pointer --extent WxH COMMAND...   runs the commands, then exits
-//   wl-pointer --extent WxH              reads commands from stdin, one a
-//                                        line, and answers each with a line:
-//                                        "ok", or "error WHY"
+//   wl-pointer --extent WxH              says "ready" once its device is
+//                                        there, then reads commands from
+//                                        stdin, one a line, and answers each
+//                                        with a line: "ok", or "error WHY"
 // Commands: move X Y | down [BUTTON] | up [BUTTON] | click [BUTTON] |
 // scroll DY; BUTTON is left (the default), right or middle.
 //
@@ -145,6 +146,7 @@ int main(int argc, char **argv) {
 
   char line[256];
   setvbuf(stdout, NULL, _IOLBF, 0);
+  printf("ready\n");
   while (fgets(line, sizeof line, stdin)) {
     char *words[8];
     int n = 0;

@@ -4,8 +4,23 @@
 // gets, so that a test can tell what the compositor delivered, and where.
 //
 //   wl-probe [--app-id ID] [--title TEXT] [--size WxH] [--colour RRGGBB]
-//            [--frame RRGGBB] [--resizable] [--scale N] [--ssd]
+//            [--frame RRGGBB] [--resizable] [--scale N] [--ssd] [--dialog WxH]
 //   wl-probe --globals      the compositor's globals, one a line, then exit
+//
+// --dialog: the key d (its first press) opens a second toplevel of the same
+// app_id, titled "TEXT dialog", its parent the first, as a program's About
+// box: the lines of its events begin with "dialog ".
+//
+// Its lines (X Y in surface coordinates; KEYSYM as xkbcommon names it):
+//   configure W H STATES|-          draw W H scale N        close
+//   output enter NAME scale N       output leave NAME       decoration server|client
+//   seat pointer on|off             seat keyboard on|off
+//   pointer enter X Y               pointer motion X Y      pointer leave
+//   pointer button left|right|middle pressed|released X Y
+//   pointer axis vertical|horizontal VALUE
+//   keyboard keymap                 keyboard enter KEYS-HELD
+//   keyboard leave                  key KEYSYM pressed|released
+//   modifiers shift+ctrl+alt+logo+caps+num (those active) | none
 //
 // The frame is one buffer pixel wide: on a screenshot of a scale-2 output it
 // is one pixel wide where the buffer is of scale 2, and two where the
@@ -34,7 +49,19 @@ struct output {
   struct wl_output *wl;
   uint32_t name;
   int32_t scale;
-  bool entered;
+};
+
+struct window {
+  const char *tag;            // what its lines begin with
+  struct wl_surface *surface;
+  struct xdg_surface *xdg_surface;
+  struct xdg_toplevel *toplevel;
+  int width, height;          // surface size, logical
+  int pending_w, pending_h;   // from the last toplevel configure
+  char pending_states[128];
+  unsigned entered;           // the outputs it is on, a bit each
+  int buffer_scale;
+  bool configured;
 };
 
 static struct {
@@ -49,9 +76,8 @@ static struct {
   struct wl_keyboard *keyboard;
   struct output outputs[MAX_OUTPUTS];
 
-  struct wl_surface *surface;
-  struct xdg_surface *xdg_surface;
-  struct xdg_toplevel *toplevel;
+  struct window main, dialog;
+  int dialog_w, dialog_h;     // 0: no dialog
 
   struct xkb_context *xkb;
   struct xkb_keymap *keymap;
@@ -59,22 +85,19 @@ static struct {
   char mods[64];
 
   const char *app_id, *title;
-  int width, height;          // surface size, logical
-  int pending_w, pending_h;   // from the last toplevel configure
-  char pending_states[128];
   bool resizable;
   bool server_side;           // --ssd: ask for the compositor's decorations
   int fixed_scale;            // from --scale; 0: follow the outputs
-  int buffer_scale;
   uint32_t colour, frame;
-  bool configured, closed;
+  bool closed;
   double px, py;              // pointer, surface coordinates
+  const char *pointer_tag;    // the tag of the window the pointer is on
 } app = {
     .app_id = "wl-probe",
     .title = "wl-probe",
-    .width = 320,
-    .height = 240,
-    .buffer_scale = 1,
+    .main = {.tag = "", .width = 320, .height = 240, .buffer_scale = 1},
+    .dialog = {.tag = "dialog ", .buffer_scale = 1},
+    .pointer_tag = "",
     .colour = 0x3366cc,
     .frame = 0xffcc00,
 };
@@ -103,8 +126,8 @@ static void buffer_release(void *data, struct wl_buffer *buffer) {
 }
 static const struct wl_buffer_listener buffer_listener = {.release = buffer_release};
 
-static void draw(void) {
-  int s = app.buffer_scale, w = app.width * s, h = app.height * s, stride = w * 4;
+static void draw(struct window *win) {
+  int s = win->buffer_scale, w = win->width * s, h = win->height * s, stride = w * 4;
   size_t size = (size_t)stride * h;
   int fd = memfd_create("wl-probe", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, (off_t)size) < 0) {
@@ -127,50 +150,52 @@ static void draw(void) {
   wl_shm_pool_destroy(pool);
   close(fd);
   wl_buffer_add_listener(buffer, &buffer_listener, NULL);
-  wl_surface_set_buffer_scale(app.surface, s);
-  wl_surface_attach(app.surface, buffer, 0, 0);
-  wl_surface_damage_buffer(app.surface, 0, 0, w, h);
-  wl_surface_commit(app.surface);
-  say("draw %d %d scale %d", app.width, app.height, s);
+  wl_surface_set_buffer_scale(win->surface, s);
+  wl_surface_attach(win->surface, buffer, 0, 0);
+  wl_surface_damage_buffer(win->surface, 0, 0, w, h);
+  wl_surface_commit(win->surface);
+  say("%sdraw %d %d scale %d", win->tag, win->width, win->height, s);
 }
 
 // The buffer's scale: the largest of the outputs the surface is on, as a
 // compositor asks a client to draw for the densest of them.
-static void update_scale(void) {
+static void update_scale(struct window *win) {
   int scale = 1;
   if (app.fixed_scale) {
     scale = app.fixed_scale;
   } else {
     for (int i = 0; i < MAX_OUTPUTS; i++)
-      if (app.outputs[i].wl && app.outputs[i].entered && app.outputs[i].scale > scale)
+      if (app.outputs[i].wl && (win->entered & 1u << i) && app.outputs[i].scale > scale)
         scale = app.outputs[i].scale;
   }
-  if (scale == app.buffer_scale) return;
-  app.buffer_scale = scale;
-  if (app.configured) draw();
+  if (scale == win->buffer_scale) return;
+  win->buffer_scale = scale;
+  if (win->configured) draw(win);
 }
 
-static struct output *find_output(struct wl_output *wl) {
+static int find_output(struct wl_output *wl) {
   for (int i = 0; i < MAX_OUTPUTS; i++)
-    if (app.outputs[i].wl == wl) return &app.outputs[i];
-  return NULL;
+    if (app.outputs[i].wl == wl) return i;
+  return -1;
 }
 
 static void surface_enter(void *data, struct wl_surface *surface, struct wl_output *wl) {
-  (void)data, (void)surface;
-  struct output *o = find_output(wl);
-  if (!o) return;
-  o->entered = true;
-  say("output enter %u scale %d", o->name, o->scale);
-  update_scale();
+  (void)surface;
+  struct window *win = data;
+  int i = find_output(wl);
+  if (i < 0) return;
+  win->entered |= 1u << i;
+  say("%soutput enter %u scale %d", win->tag, app.outputs[i].name, app.outputs[i].scale);
+  update_scale(win);
 }
 static void surface_leave(void *data, struct wl_surface *surface, struct wl_output *wl) {
-  (void)data, (void)surface;
-  struct output *o = find_output(wl);
-  if (!o) return;
-  o->entered = false;
-  say("output leave %u", o->name);
-  update_scale();
+  (void)surface;
+  struct window *win = data;
+  int i = find_output(wl);
+  if (i < 0) return;
+  win->entered &= ~(1u << i);
+  say("%soutput leave %u", win->tag, app.outputs[i].name);
+  update_scale(win);
 }
 static const struct wl_surface_listener surface_listener = {.enter = surface_enter, .leave = surface_leave};
 
@@ -184,59 +209,112 @@ static const struct xdg_wm_base_listener wm_base_listener = {.ping = wm_base_pin
 
 static void toplevel_configure(void *data, struct xdg_toplevel *toplevel, int32_t w, int32_t h,
                                struct wl_array *states) {
-  (void)data, (void)toplevel;
-  app.pending_w = w;
-  app.pending_h = h;
-  app.pending_states[0] = 0;
+  (void)toplevel;
+  struct window *win = data;
+  win->pending_w = w;
+  win->pending_h = h;
+  win->pending_states[0] = 0;
   uint32_t *st;
   wl_array_for_each(st, states) {
     static const char *names[] = {"", "maximized", "fullscreen", "resizing", "activated",
                                   "tiled-left", "tiled-right", "tiled-top", "tiled-bottom"};
     const char *n = *st < sizeof names / sizeof *names ? names[*st] : "?";
-    size_t len = strlen(app.pending_states);
-    snprintf(app.pending_states + len, sizeof app.pending_states - len, "%s%s", len ? "," : "", n);
+    size_t len = strlen(win->pending_states);
+    snprintf(win->pending_states + len, sizeof win->pending_states - len, "%s%s", len ? "," : "", n);
   }
 }
+static void window_destroy(struct window *win) {
+  xdg_toplevel_destroy(win->toplevel);
+  xdg_surface_destroy(win->xdg_surface);
+  wl_surface_destroy(win->surface);
+  win->toplevel = NULL;
+}
+
+// The dialog goes alone; the main window takes the program with it.
 static void toplevel_close(void *data, struct xdg_toplevel *toplevel) {
-  (void)data, (void)toplevel;
-  say("close");
-  app.closed = true;
+  (void)toplevel;
+  struct window *win = data;
+  say("%sclose", win->tag);
+  if (win == &app.dialog) window_destroy(win);
+  else app.closed = true;
 }
 static const struct xdg_toplevel_listener toplevel_listener = {.configure = toplevel_configure,
                                                                .close = toplevel_close};
 
+static void window_open(struct window *win, const char *title, struct window *parent);
+
 static void xdg_surface_configure(void *data, struct xdg_surface *surface, uint32_t serial) {
-  (void)data;
+  struct window *win = data;
   xdg_surface_ack_configure(surface, serial);
-  say("configure %d %d %s", app.pending_w, app.pending_h,
-      app.pending_states[0] ? app.pending_states : "-");
+  say("%sconfigure %d %d %s", win->tag, win->pending_w, win->pending_h,
+      win->pending_states[0] ? win->pending_states : "-");
   bool resized = false;
   // A window of fixed size keeps it, as the protocol lets a client do
   // unless it is maximized or fullscreen; a resizable one takes the size
   // it is given, where it is given one.
-  if (app.resizable && app.pending_w > 0 && app.pending_h > 0 &&
-      (app.pending_w != app.width || app.pending_h != app.height)) {
-    app.width = app.pending_w;
-    app.height = app.pending_h;
+  if (app.resizable && win->pending_w > 0 && win->pending_h > 0 &&
+      (win->pending_w != win->width || win->pending_h != win->height)) {
+    win->width = win->pending_w;
+    win->height = win->pending_h;
     resized = true;
   }
-  if (!app.configured || resized) {
-    app.configured = true;
-    draw();
+  if (!win->configured || resized) {
+    win->configured = true;
+    draw(win);
   } else {
-    wl_surface_commit(app.surface);
+    wl_surface_commit(win->surface);
   }
+}
+
+static void open_dialog(void) {
+  char title[256];
+  snprintf(title, sizeof title, "%s dialog", app.title);
+  app.dialog.width = app.dialog_w;
+  app.dialog.height = app.dialog_h;
+  window_open(&app.dialog, title, &app.main);
 }
 static const struct xdg_surface_listener xdg_surface_listener = {.configure = xdg_surface_configure};
 
 static void decoration_configure(void *data, struct zxdg_toplevel_decoration_v1 *d, uint32_t mode) {
-  (void)data, (void)d;
-  say("decoration %s", mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE ? "server" : "client");
+  (void)d;
+  struct window *win = data;
+  say("%sdecoration %s", win->tag, mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE ? "server" : "client");
 }
 static const struct zxdg_toplevel_decoration_v1_listener decoration_listener = {.configure =
                                                                                    decoration_configure};
 
+static void window_open(struct window *win, const char *title, struct window *parent) {
+  win->surface = wl_compositor_create_surface(app.compositor);
+  wl_surface_add_listener(win->surface, &surface_listener, win);
+  win->xdg_surface = xdg_wm_base_get_xdg_surface(app.wm_base, win->surface);
+  xdg_surface_add_listener(win->xdg_surface, &xdg_surface_listener, win);
+  win->toplevel = xdg_surface_get_toplevel(win->xdg_surface);
+  xdg_toplevel_add_listener(win->toplevel, &toplevel_listener, win);
+  if (parent) xdg_toplevel_set_parent(win->toplevel, parent->toplevel);
+  xdg_toplevel_set_app_id(win->toplevel, app.app_id);
+  xdg_toplevel_set_title(win->toplevel, title);
+  if (app.fixed_scale) win->buffer_scale = app.fixed_scale;
+  // Of fixed size, a compositor that tiles floats it (sway does), as it does
+  // the program's own windows.
+  if (!app.resizable) {
+    xdg_toplevel_set_min_size(win->toplevel, win->width, win->height);
+    xdg_toplevel_set_max_size(win->toplevel, win->width, win->height);
+  }
+  if (app.server_side) {
+    struct zxdg_toplevel_decoration_v1 *d =
+        zxdg_decoration_manager_v1_get_toplevel_decoration(app.decoration_manager, win->toplevel);
+    zxdg_toplevel_decoration_v1_add_listener(d, &decoration_listener, win);
+    zxdg_toplevel_decoration_v1_set_mode(d, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  wl_surface_commit(win->surface);
+}
+
 // ------------------------------------------------------------------ input
+
+// A surface gone (the dialog, closed) may still be named by an event.
+static const char *tag_of(struct wl_surface *s) {
+  return s && s == app.dialog.surface && app.dialog.toplevel ? app.dialog.tag : app.main.tag;
+}
 
 static const char *button_name(uint32_t b) {
   static char buf[16];
@@ -250,35 +328,36 @@ static const char *button_name(uint32_t b) {
 
 static void pointer_enter(void *data, struct wl_pointer *p, uint32_t serial, struct wl_surface *s,
                           wl_fixed_t x, wl_fixed_t y) {
-  (void)data, (void)p, (void)serial, (void)s;
+  (void)data, (void)p, (void)serial;
   char a[32], b[32];
   app.px = wl_fixed_to_double(x);
   app.py = wl_fixed_to_double(y);
-  say("pointer enter %s %s", coord(app.px, a, sizeof a), coord(app.py, b, sizeof b));
+  app.pointer_tag = tag_of(s);
+  say("%spointer enter %s %s", app.pointer_tag, coord(app.px, a, sizeof a), coord(app.py, b, sizeof b));
 }
 static void pointer_leave(void *data, struct wl_pointer *p, uint32_t serial, struct wl_surface *s) {
-  (void)data, (void)p, (void)serial, (void)s;
-  say("pointer leave");
+  (void)data, (void)p, (void)serial;
+  say("%spointer leave", tag_of(s));
 }
 static void pointer_motion(void *data, struct wl_pointer *p, uint32_t time, wl_fixed_t x, wl_fixed_t y) {
   (void)data, (void)p, (void)time;
   char a[32], b[32];
   app.px = wl_fixed_to_double(x);
   app.py = wl_fixed_to_double(y);
-  say("pointer motion %s %s", coord(app.px, a, sizeof a), coord(app.py, b, sizeof b));
+  say("%spointer motion %s %s", app.pointer_tag, coord(app.px, a, sizeof a), coord(app.py, b, sizeof b));
 }
 static void pointer_button(void *data, struct wl_pointer *p, uint32_t serial, uint32_t time,
                            uint32_t button, uint32_t state) {
   (void)data, (void)p, (void)serial, (void)time;
   char a[32], b[32];
-  say("pointer button %s %s %s %s", button_name(button),
+  say("%spointer button %s %s %s %s", app.pointer_tag, button_name(button),
       state == WL_POINTER_BUTTON_STATE_PRESSED ? "pressed" : "released",
       coord(app.px, a, sizeof a), coord(app.py, b, sizeof b));
 }
 static void pointer_axis(void *data, struct wl_pointer *p, uint32_t time, uint32_t axis, wl_fixed_t v) {
   (void)data, (void)p, (void)time;
   char a[32];
-  say("pointer axis %s %s", axis == WL_POINTER_AXIS_VERTICAL_SCROLL ? "vertical" : "horizontal",
+  say("%spointer axis %s %s", app.pointer_tag, axis == WL_POINTER_AXIS_VERTICAL_SCROLL ? "vertical" : "horizontal",
       coord(wl_fixed_to_double(v), a, sizeof a));
 }
 static void pointer_frame(void *data, struct wl_pointer *p) { (void)data, (void)p; }
@@ -332,12 +411,12 @@ static void keyboard_keymap(void *data, struct wl_keyboard *k, uint32_t format, 
 }
 static void keyboard_enter(void *data, struct wl_keyboard *k, uint32_t serial, struct wl_surface *s,
                            struct wl_array *keys) {
-  (void)data, (void)k, (void)serial, (void)s;
-  say("keyboard enter %zu", keys->size / sizeof(uint32_t));
+  (void)data, (void)k, (void)serial;
+  say("%skeyboard enter %zu", tag_of(s), keys->size / sizeof(uint32_t));
 }
 static void keyboard_leave(void *data, struct wl_keyboard *k, uint32_t serial, struct wl_surface *s) {
-  (void)data, (void)k, (void)serial, (void)s;
-  say("keyboard leave");
+  (void)data, (void)k, (void)serial;
+  say("%skeyboard leave", tag_of(s));
 }
 static void keyboard_key(void *data, struct wl_keyboard *k, uint32_t serial, uint32_t time, uint32_t key,
                          uint32_t state) {
@@ -351,6 +430,8 @@ static void keyboard_key(void *data, struct wl_keyboard *k, uint32_t serial, uin
   xkb_keysym_t sym = xkb_state_key_get_one_sym(app.xkb_state, key + 8);
   if (xkb_keysym_get_name(sym, name, sizeof name) < 0) snprintf(name, sizeof name, "0x%x", sym);
   say("key %s %s", name, what);
+  if (sym == XKB_KEY_d && state == WL_KEYBOARD_KEY_STATE_PRESSED && app.dialog_w && !app.dialog.surface)
+    open_dialog();
 }
 static void keyboard_modifiers(void *data, struct wl_keyboard *k, uint32_t serial, uint32_t depressed,
                                uint32_t latched, uint32_t locked, uint32_t group) {
@@ -422,9 +503,9 @@ static void output_mode(void *data, struct wl_output *o, uint32_t flags, int32_t
   (void)data, (void)o, (void)flags, (void)w, (void)h, (void)r;
 }
 static void output_done(void *data, struct wl_output *o) {
-  (void)o;
-  struct output *out = data;
-  if (out->entered) update_scale();
+  (void)data, (void)o;
+  if (app.main.toplevel) update_scale(&app.main);
+  if (app.dialog.toplevel) update_scale(&app.dialog);
 }
 static void output_scale(void *data, struct wl_output *o, int32_t factor) {
   (void)o;
@@ -475,7 +556,10 @@ static void registry_global_remove(void *data, struct wl_registry *r, uint32_t n
       if (wl_output_get_version(app.outputs[i].wl) >= 3) wl_output_release(app.outputs[i].wl);
       else wl_output_destroy(app.outputs[i].wl);
       app.outputs[i] = (struct output){0};
-      update_scale();
+      app.main.entered &= ~(1u << i);
+      app.dialog.entered &= ~(1u << i);
+      if (app.main.toplevel) update_scale(&app.main);
+      if (app.dialog.toplevel) update_scale(&app.dialog);
     }
 }
 static const struct wl_registry_listener registry_listener = {.global = registry_global,
@@ -495,7 +579,7 @@ static bool parse_colour(const char *s, uint32_t *out) {
 static void usage(void) {
   fprintf(stderr,
           "usage: wl-probe [--app-id ID] [--title TEXT] [--size WxH] [--colour RRGGBB]\n"
-          "                [--frame RRGGBB] [--resizable] [--scale N] [--ssd]\n"
+          "                [--frame RRGGBB] [--resizable] [--scale N] [--ssd] [--dialog WxH]\n"
           "       wl-probe --globals\n");
   exit(2);
 }
@@ -516,7 +600,12 @@ int main(int argc, char **argv) {
     } else if (strcmp(a, "--title") == 0) {
       app.title = v, i++;
     } else if (strcmp(a, "--size") == 0) {
-      if (sscanf(v, "%dx%d", &app.width, &app.height) != 2 || app.width < 1 || app.height < 1) usage();
+      if (sscanf(v, "%dx%d", &app.main.width, &app.main.height) != 2 || app.main.width < 1 ||
+          app.main.height < 1)
+        usage();
+      i++;
+    } else if (strcmp(a, "--dialog") == 0) {
+      if (sscanf(v, "%dx%d", &app.dialog_w, &app.dialog_h) != 2 || app.dialog_w < 1 || app.dialog_h < 1) usage();
       i++;
     } else if (strcmp(a, "--colour") == 0) {
       if (!parse_colour(v, &app.colour)) usage();
@@ -546,34 +635,12 @@ int main(int argc, char **argv) {
     fprintf(stderr, "wl-probe: the compositor lacks wl_compositor, wl_shm or xdg_wm_base\n");
     return 1;
   }
+  if (app.server_side && !app.decoration_manager) {
+    fprintf(stderr, "wl-probe: the compositor offers no decorations (zxdg_decoration_manager_v1)\n");
+    return 1;
+  }
   app.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (app.fixed_scale) app.buffer_scale = app.fixed_scale;
-
-  app.surface = wl_compositor_create_surface(app.compositor);
-  wl_surface_add_listener(app.surface, &surface_listener, NULL);
-  app.xdg_surface = xdg_wm_base_get_xdg_surface(app.wm_base, app.surface);
-  xdg_surface_add_listener(app.xdg_surface, &xdg_surface_listener, NULL);
-  app.toplevel = xdg_surface_get_toplevel(app.xdg_surface);
-  xdg_toplevel_add_listener(app.toplevel, &toplevel_listener, NULL);
-  xdg_toplevel_set_app_id(app.toplevel, app.app_id);
-  xdg_toplevel_set_title(app.toplevel, app.title);
-  // Of fixed size, a compositor that tiles floats it (sway does), as it does
-  // the program's own windows.
-  if (!app.resizable) {
-    xdg_toplevel_set_min_size(app.toplevel, app.width, app.height);
-    xdg_toplevel_set_max_size(app.toplevel, app.width, app.height);
-  }
-  if (app.server_side) {
-    if (!app.decoration_manager) {
-      fprintf(stderr, "wl-probe: the compositor offers no decorations (zxdg_decoration_manager_v1)\n");
-      return 1;
-    }
-    struct zxdg_toplevel_decoration_v1 *d =
-        zxdg_decoration_manager_v1_get_toplevel_decoration(app.decoration_manager, app.toplevel);
-    zxdg_toplevel_decoration_v1_add_listener(d, &decoration_listener, NULL);
-    zxdg_toplevel_decoration_v1_set_mode(d, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-  }
-  wl_surface_commit(app.surface);
+  window_open(&app.main, app.title, NULL);
 
   while (!app.closed && wl_display_dispatch(app.display) >= 0) {
   }
