@@ -13,6 +13,7 @@
 
 #include "BusProbe.h"
 #include "Forms.h"
+#include "ModulePaths.h"
 #include "StatusWatch.h"
 
 #ifndef YT_A11Y_MODULE_DIR
@@ -68,20 +69,6 @@ unsigned Translate(const BitPair (&table)[N], unsigned bits) {
     for (const auto& [core, module] : table)
         if (bits & core) out |= module;
     return out;
-}
-
-// Where the module is looked for: beside the program (a build tree), then
-// in the program's own library directory (an installed one).
-std::vector<std::string> ModuleCandidates() {
-    std::vector<std::string> paths;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return paths;
-    std::string dir(exe, static_cast<std::size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
-    paths.push_back(dir + kModuleFileName);
-    paths.push_back(dir + YT_A11Y_MODULE_DIR "/" + kModuleFileName);
-    return paths;
 }
 
 // A control's place relative to its form's client area.
@@ -301,7 +288,7 @@ private:
 
     void Load() {
         if (module_) return;
-        for (const std::string& path : ModuleCandidates()) {
+        for (const std::string& path : rtl::ModuleCandidates(kModuleFileName, YT_A11Y_MODULE_DIR)) {
             if (access(path.c_str(), R_OK) != 0) continue;
             // Its libraries may be missing: then the program runs without.
             void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

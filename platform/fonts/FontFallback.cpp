@@ -175,4 +175,11 @@ std::string NoFontReason(bool bold) {
     return s + " and the \"sans-serif\" fonts)";
 }
 
+const std::string& DrawingFamily(const std::string& requested, bool bold) {
+    static std::map<std::pair<std::string, bool>, std::string> cache;
+    const auto key = std::make_pair(requested, bold);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    return cache[key] = UsableFamily(requested, bold).value_or("sans");
+}
+
 }  // namespace fonts

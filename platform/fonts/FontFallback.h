@@ -15,6 +15,9 @@ namespace fonts {
 // Latin letters, digits and punctuation (and, for bold text, has a bold face
 // or a bold synthesis).
 std::optional<std::string> UsableFamily(const std::string& requested, bool bold);
+// The family to draw in, asked once for each request: UsableFamily's, else
+// "sans" (a backend's start makes sure that some font can show the text).
+const std::string& DrawingFamily(const std::string& requested, bool bold);
 
 // The face to open for `request` (before substitution), given `prepared`
 // (the request after the configuration's substitutions and the defaults,

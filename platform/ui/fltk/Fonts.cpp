@@ -7,25 +7,12 @@
 #include <deque>
 #include <map>
 #include <string>
-#include <utility>
 
 #include "Backend.h"
 #include "Controls.h"
 #include "FontFallback.h"
 
 namespace vcl::fltk {
-namespace {
-
-// The family to draw a font in: its own where this system has it, else the
-// first that can show the text (FontFallback.h). Open made sure one can.
-std::string ResolveFamily(const std::string& requested, bool bold) {
-    static std::map<std::pair<std::string, bool>, std::string> cache;
-    const auto key = std::make_pair(requested, bold);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    return cache[key] = fonts::UsableFamily(requested, bold).value_or("sans");
-}
-
-}  // namespace
 
 ResolvedFont ResolveFont(const TFont& font, int designPpi, int screenPpi) {
     static std::map<std::string, Fl_Font> faces;
@@ -33,7 +20,7 @@ ResolvedFont ResolveFont(const TFont& font, int designPpi, int screenPpi) {
     // FLTK's Xft names carry the style in their first character.
     const char style = font.Bold() ? ((font.Style & fsItalic) ? 'P' : 'B')
                                    : ((font.Style & fsItalic) ? 'I' : ' ');
-    const std::string name = style + ResolveFamily(font.Name, font.Bold());
+    const std::string name = style + fonts::DrawingFamily(font.Name, font.Bold());
     auto it = faces.find(name);
     if (it == faces.end()) {
         static std::deque<std::string> names;  // FLTK keeps the pointer

@@ -1,0 +1,135 @@
+// The class library on Wayland: libwayland-client, libdecor for the frame
+// (drawn by the compositor where it offers to, else by libdecor's plugin),
+// xkbcommon for keys and cairo for drawing. A shared module of its own,
+// loaded only when the program runs under a compositor; its references to
+// the core are resolved from the program. The rooms:
+//   WaylandBackend  the connection, the globals, the seat's input, the
+//                   event loop and its wake-up, bounded round trips
+//   FormSurface     a form's surface: frame, buffers, painting, and the
+//                   pointer and keys handed to its controls
+//   ControlPeers    the peers of the other controls
+//   CairoCanvas     the core's canvas on cairo, and the fonts
+#pragma once
+
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+
+struct libdecor;
+
+namespace vcl::wl {
+
+class FormSurface;
+
+struct Output {
+    wl_output* output = nullptr;
+    std::uint32_t name = 0;
+    int scale = 1;
+};
+
+class WaylandBackend : public Backend {
+public:
+    ~WaylandBackend() override;
+    // Connects and learns the globals; false when no compositor answers.
+    bool Connect();
+    void SetLimitsProblem(std::string why) { limitsProblem_ = std::move(why); }
+
+    void Open() override;
+    int ScreenPixelsPerInch() override { return 96 * scale_; }
+    TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
+    TextExtent MeasureControlText(const TControl& control, std::string_view text) override;
+
+    std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
+    VCL_PEER_FACTORY_OVERRIDES
+
+    void WaitAndDispatch() override;
+    void Wake() override;
+    void ShowErrorBox(const std::string& title, const std::string& text) override;
+    std::span<const unsigned char> PictureResource(std::string_view name) override;
+
+    // For the forms' surfaces.
+    wl_display* Display() const { return display_; }
+    wl_compositor* Compositor() const { return compositor_; }
+    wl_shm* Shm() const { return shm_; }
+    ::libdecor* Decor() const { return decor_; }
+    // The scale a new window starts at: the largest of the outputs'.
+    int DefaultScale() const { return scale_; }
+    int ScaleOf(wl_output* output) const;
+    // Runs `action` once the events at hand are dispatched, outside every
+    // listener: what the core does may run a nested loop.
+    void Later(std::function<void()> action) { later_.push_back(std::move(action)); }
+    void Forget(FormSurface* surface);
+    void Hidden(FormSurface* surface);
+    bool Alive(const FormSurface* surface) const;
+    // The compositor went away or broke the protocol: one line, exit 1.
+    [[noreturn]] void Lost();
+
+    // Listeners.
+    void Global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    void GlobalRemove(std::uint32_t name);
+    void SeatCapabilities(std::uint32_t caps);
+    void OutputScale(wl_output* output, int scale);
+    void Keymap(std::uint32_t format, int fd, std::uint32_t size);
+    void KeyboardEnter(wl_surface* surface);
+    void KeyboardLeave(wl_surface* surface);
+    void Key(std::uint32_t key, std::uint32_t state);
+    void Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
+    void PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+    void PointerLeave(wl_surface* surface);
+    void PointerMotion(wl_fixed_t x, wl_fixed_t y);
+    void PointerButton(std::uint32_t button, std::uint32_t state);
+
+private:
+    enum class Wait { done, timedOut, broken };
+    // Dispatches until `done` or the time-out.
+    Wait DispatchUntil(const bool& done, int timeoutMs);
+    // A round trip bounded in time: every one this backend makes.
+    Wait BoundedSync(int timeoutMs);
+    // Sends what is queued, waiting for room while the socket is full.
+    Wait Flush(int timeoutMs);
+    void RunLater();
+    void DropKeyboard();
+    // The theme's arrow over our windows: a client that sets none has none.
+    void SetCursor(std::uint32_t serial, int scale);
+    FormSurface* SurfaceOf(wl_surface* surface) const;
+
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    std::uint32_t seatName_ = 0;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    ::libdecor* decor_ = nullptr;
+    std::vector<Output> outputs_;
+    int scale_ = 1;
+    int wakeFd_ = -1;
+    std::string displayName_;
+    std::deque<std::function<void()>> later_;
+    std::vector<FormSurface*> forms_;
+    std::string limitsProblem_;  // what the resource limits lack, said at Open
+
+    xkb_context* xkb_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* xkbState_ = nullptr;
+    FormSurface* keyFocus_ = nullptr;
+    FormSurface* pointerFocus_ = nullptr;
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    int cursorScale_ = 0;
+    wl_surface* cursorSurface_ = nullptr;
+};
+
+WaylandBackend& Wl();
+// Null once the backend is gone: forms may outlive it at exit.
+WaylandBackend* WlOrNull();
+
+}  // namespace vcl::wl

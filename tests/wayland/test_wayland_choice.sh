@@ -1,0 +1,72 @@
+# Which backend runs: Wayland where a compositor answers, else X11 quietly;
+# YEARTALLY_BACKEND overrides, and says so when its value is unknown. On
+# X11 no Wayland library is loaded; on Wayland no X11 connection is made.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/app.sh"
+
+wayland_libs() { grep -Eo 'lib(wayland-client|decor-0|xkbcommon|cairo)\.so[^ ]*' "/proc/$APP_PID/maps" | sort -u | tr '\n' ' '; }
+# An X connection among the program's: a peer under /tmp/.X11-unix, or an
+# abstract one (@/tmp/.X11-unix/X...).
+x11_peer() { peer_sockets | grep -q '\.X11-unix'; }
+
+XVFB="" SWAY=""
+# A compositor stopped on purpose goes on first, or it could not be stopped.
+trap '[ -z "$SWAY" ] || kill -CONT "$SWAY" 2>/dev/null || true
+      stop_app; [ -z "$XVFB" ] || stop_tree "$XVFB"; cleanup' EXIT
+
+# Without a display of either kind, the lines each choice gives.
+for case in "bogus|yeartally: YEARTALLY_BACKEND=\"bogus\" is not a backend: x11 or wayland" \
+            "wayland|yeartally: cannot connect to the Wayland compositor \"$TMP/none\"" \
+            "|yeartally: cannot open display: DISPLAY is not set" \
+            "x11|yeartally: cannot open display: DISPLAY is not set"; do
+  value=${case%%|*} line=${case#*|}
+  status=0
+  err=$(env -u DISPLAY WAYLAND_DISPLAY="$TMP/none" YEARTALLY_BACKEND="$value" "$YT_APP" 2>&1 >/dev/null) || status=$?
+  check "YEARTALLY_BACKEND=$value, nothing answers: one line, status 1" eq "$status: $err" "1: $line"
+done
+
+# Both an X server and a compositor: Wayland, unless told otherwise.
+start_display XVFB "$TMP/xdisplay" "$TMP/xvfb.log" Xvfb -nolisten tcp -screen 0 1024x768x24
+XDISPLAY=$DISPLAY
+start_sway SWAY 1
+export DISPLAY=$XDISPLAY
+
+start_app "2024-02-29 12:00:00"
+eventually 5 has_window "$MAIN_TITLE" || true
+check "both there: it runs on Wayland" has_window "$MAIN_TITLE"
+check "with no X connection" not x11_peer
+stop_app
+
+YEARTALLY_BACKEND=x11 start_app "2024-02-29 12:00:00"
+eventually 5 bash -c "xdotool search --onlyvisible --name '^Yeartally\$' >/dev/null" || true
+check "YEARTALLY_BACKEND=x11: on the X server" x11_peer
+check "with no Wayland library loaded" eq "$(wayland_libs)" ""
+stop_app
+
+# A compositor that takes the connection and then answers nothing: the
+# wait for it is bounded (about a second), then X11 where there is one,
+# else one line and status 1, not a hang (timeout's 124).
+kill -STOP "$SWAY"
+status=0
+err=$(env -u DISPLAY YEARTALLY_BACKEND=wayland timeout 10 "$YT_APP" 2>&1 >/dev/null) || status=$?
+check "a stuck compositor, Wayland asked for: one line, status 1" eq "$status: $err" \
+  "1: yeartally: cannot connect to the Wayland compositor \"$WAYLAND_DISPLAY\""
+start_app "2024-02-29 12:00:00"
+eventually 5 bash -c "xdotool search --onlyvisible --name '^Yeartally\$' >/dev/null" || true
+check "a stuck compositor and an X server: on X11" x11_peer
+stop_app
+kill -CONT "$SWAY"
+
+# Without the module beside it (nor installed), it falls back to X11.
+mkdir "$TMP/bare"
+cp "$YT_APP" "$TMP/bare/yeartally"
+YT_APP=$TMP/bare/yeartally start_app "2024-02-29 12:00:00"
+eventually 5 bash -c "xdotool search --onlyvisible --name '^Yeartally\$' >/dev/null" || true
+check "no module: on X11 all the same" x11_peer
+stop_app
+status=0
+err=$(YEARTALLY_BACKEND=wayland "$TMP/bare/yeartally" 2>&1 >/dev/null) || status=$?
+check "no module, Wayland asked for: one line, status 1" eq "$status: $err" \
+  "1: yeartally: the Wayland module yeartally-wayland.so is not installed"
+
+finish
