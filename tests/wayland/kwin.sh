@@ -98,7 +98,9 @@ CONF
 # and looks for a desktop file whose Exec's first word is that same file
 # once made canonical too: a program's own path, then, not its name on
 # PATH, nor an interpreter's (the system's python3.11.desktop would be
-# found first for any script).
+# found first for any script). KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 would
+# offer the restricted protocols to every client, the program under test
+# among them, and in KWin 5.27 still not lift the screenshots' check.
 kwin_allow() {
   local program name
   program=$(readlink -f "$1")

@@ -70,6 +70,8 @@ check "kwin: a session bus of its own" eq "${DBUS_SESSION_BUS_ADDRESS%%,*}" "uni
 check "kwin: its copy runs, without the capability" eq "$(readlink "/proc/$KWIN_PID/exe")" "$WL_RUNTIME/kwin_wayland"
 check "kwin: the output in device pixels" eq "$KWIN_PIXELS" 1920x1536
 check "kwin: no Xwayland" eq "$(children_of "$KWIN_PID" || true)" ""
+# The fixture's clients alone are allowed KWin's restricted protocols.
+check "kwin: any other client is offered no fake input" not grep -q fake_input <<<"$("$YT_WL_PROBE" --globals)"
 
 name=kprobe
 start_probe "$name" --title "KWin probe" --size 200x100 --colour $FILL --frame $FRAME --fractional --dialog 120x60
