@@ -76,7 +76,8 @@ start_kwin() {
   wl_wait_ready kwin "$pid" kwin_ready
 }
 
-# Its settings: windows centred, and given the focus whatever the time
+# Its settings: windows centred (one that would cover another exactly is
+# cascaded from it), and given the focus whatever the time
 # since the last input (a test's clients come quicker than a person's);
 # no animation, so that a window is whole on screen once it is mapped.
 kwin_config() {

@@ -4,8 +4,9 @@
 # the output in device pixels and shows it there, drawn at the fractional
 # scale KWin prefers, its one-pixel columns one device pixel wide; the
 # pointer lands on the surface coordinates it was aimed at; keys arrive as
-# their keysyms; a second window names the first as its parent. Everything
-# started is gone afterwards, and a KWin that dies is not waited for.
+# their keysyms; a second window names the first as its parent; one that
+# asks for decorations gets KWin's title bar. Everything started is gone
+# afterwards, and a KWin that dies is not waited for.
 # Skips (77) where kwin_wayland cannot run at all.
 set -euo pipefail
 if ! command -v kwin_wayland >/dev/null || ! command -v kbuildsycoca5 >/dev/null; then
@@ -84,7 +85,7 @@ read -r id x y w h ow oh active parent < <(kwin_window "$name" id x y width heig
   active parent) || true
 check "kwin: its title, size, focus, and no parent" eq "$(kwin_window "$name" title) $w $h $active $parent" \
   "KWin probe 200 100 yes -"
-# No decoration plugin is installed: KWin draws nothing around it.
+# It asks for no decoration: KWin draws nothing around it.
 check "kwin: nothing drawn around it" eq "$ow $oh" "200 100"
 check "kwin: centred on the logical output" eq "$((x + w / 2)) $((y + h / 2))" "640 512"
 
@@ -154,6 +155,22 @@ check "kwin: its size, its focus, its parent" eq "$dw $dh $dactive $dparent" "12
 check "kwin: the first one no longer active" eq "$(kwin_window "$name" active)" no
 check "kwin: a screenshot of the second window" kwin_shot "$TMP/dialog.png" --window "$did"
 check "kwin: at its integer scale, shown at 1.5" eq "$(identify -format %wx%h "$TMP/dialog.png")" 180x90
+
+# A window that asks KWin for its decorations gets Breeze's title bar,
+# above its surface, drawn at the output's scale.
+start_probe decorated --title "KWin decorated" --size 200x100 --colour $FILL --frame $FRAME --ssd
+check "kwin: server-side decorations granted" probe_saw decorated "decoration server"
+check "kwin: the decorated window is listed" eventually 5 listed decorated
+read -r sx sy sw sh sox soy sow soh < <(kwin_window decorated x y width height outer_x outer_y outer_width \
+  outer_height) || true
+check "kwin: its surface as asked" eq "$sw $sh" "200 100"
+check "kwin: a title bar above the surface, within the frame" test "$soy" -lt $((sy - 10)) -a "$sox" -le "$sx" \
+  -a $((sox + sow)) -ge $((sx + sw)) -a $((soy + soh)) -ge $((sy + sh))
+eventually 5 shot_shows "$TMP/decorated.png" || true
+cp "$TMP/decorated.png" "$ARTIFACTS/$TEST_NAME-decorated.png"
+read -r bar desktop < <(colours_at "$TMP/decorated.png" "$(device $((sx + 20)))" "$(device $((sy - 5)))" 2 2) || true
+check "kwin: the title bar is drawn" ne "$bar" "$desktop"
+stop_probe decorated
 
 pids=$(fixture_pids)
 stop_probe "$name"
