@@ -47,7 +47,8 @@ start_kwin() {
     'BEGIN { printf "%dx%d", w * s + 0.5, h * s + 0.5 }')
   # cp copies no extended attributes, the capability among them.
   cp "$bin" "$WL_RUNTIME/kwin_wayland"
-  if [ -n "$(getcap "$WL_RUNTIME/kwin_wayland" 2>/dev/null)" ]; then
+  # getcap lives in /usr/sbin, off a user's PATH.
+  if [ -n "$(PATH=$PATH:/usr/sbin:/sbin getcap "$WL_RUNTIME/kwin_wayland" 2>/dev/null)" ]; then
     wl_fail "start_kwin: the copy of kwin_wayland kept its capability" || { stop_compositor; return 1; }
   fi
   mkdir -p "$WL_RUNTIME/config" "$WL_RUNTIME/data/applications" "$WL_RUNTIME/cache"
