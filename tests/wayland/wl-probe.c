@@ -5,6 +5,7 @@
 //
 //   wl-probe [--app-id ID] [--title TEXT] [--size WxH] [--colour RRGGBB]
 //            [--frame RRGGBB] [--resizable] [--scale N] [--ssd] [--dialog WxH]
+//            [--fractional]
 //   wl-probe --globals      the compositor's globals, one a line, then exit
 //
 // --dialog: the key d (its first press) opens a second toplevel of the same
@@ -25,6 +26,15 @@
 // The frame is one buffer pixel wide: on a screenshot of a scale-2 output it
 // is one pixel wide where the buffer is of scale 2, and two where the
 // compositor stretched a buffer of scale 1.
+//
+// --fractional: the main window draws at the scale the compositor prefers
+// for it (wp_fractional_scale_v1, in 120ths), into a buffer of its logical
+// size times that scale, rounded, which a viewport (wp_viewporter) maps
+// onto its logical size; until the first preferred scale comes, at 1. Its
+// fill is then columns one buffer pixel wide, of the colour and the frame's
+// in turn: on a screenshot each is one output pixel wide where the buffer
+// maps onto the output pixel for pixel, and blurred or doubled where it
+// was scaled. Its draw lines say "draw W H scale S buffer BWxBH".
 #define _GNU_SOURCE
 #include <errno.h>
 #include <linux/input-event-codes.h>
@@ -40,6 +50,8 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -61,6 +73,8 @@ struct window {
   char pending_states[128];
   unsigned entered;           // the outputs it is on, a bit each
   int buffer_scale;
+  int preferred_120;          // --fractional: the compositor's scale, in 120ths
+  struct wp_viewport *viewport;
   bool configured;
 };
 
@@ -71,6 +85,8 @@ static struct {
   struct wl_shm *shm;
   struct xdg_wm_base *wm_base;
   struct zxdg_decoration_manager_v1 *decoration_manager;
+  struct wp_viewporter *viewporter;
+  struct wp_fractional_scale_manager_v1 *fractional_manager;
   struct wl_seat *seat;
   struct wl_pointer *pointer;
   struct wl_keyboard *keyboard;
@@ -88,6 +104,7 @@ static struct {
   bool resizable;
   bool server_side;           // --ssd: ask for the compositor's decorations
   int fixed_scale;            // from --scale; 0: follow the outputs
+  bool fractional;            // --fractional
   uint32_t colour, frame;
   bool closed;
   double px, py;              // pointer, surface coordinates
@@ -127,7 +144,14 @@ static void buffer_release(void *data, struct wl_buffer *buffer) {
 static const struct wl_buffer_listener buffer_listener = {.release = buffer_release};
 
 static void draw(struct window *win) {
-  int s = win->buffer_scale, w = win->width * s, h = win->height * s, stride = w * 4;
+  bool frac = win->viewport != NULL;
+  int s = frac ? 1 : win->buffer_scale, w = win->width * s, h = win->height * s;
+  if (frac) {
+    // Rounded half away from zero, as the protocol asks.
+    w = (win->width * win->preferred_120 + 60) / 120;
+    h = (win->height * win->preferred_120 + 60) / 120;
+  }
+  int stride = w * 4;
   size_t size = (size_t)stride * h;
   int fd = memfd_create("wl-probe", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, (off_t)size) < 0) {
@@ -141,7 +165,7 @@ static void draw(struct window *win) {
   }
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
-      bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1 || (frac && x % 2);
       px[y * w + x] = 0xff000000u | (edge ? app.frame : app.colour);
     }
   munmap(px, size);
@@ -151,16 +175,31 @@ static void draw(struct window *win) {
   close(fd);
   wl_buffer_add_listener(buffer, &buffer_listener, NULL);
   wl_surface_set_buffer_scale(win->surface, s);
+  if (frac) wp_viewport_set_destination(win->viewport, win->width, win->height);
   wl_surface_attach(win->surface, buffer, 0, 0);
   wl_surface_damage_buffer(win->surface, 0, 0, w, h);
   wl_surface_commit(win->surface);
-  say("%sdraw %d %d scale %d", win->tag, win->width, win->height, s);
+  if (frac)
+    say("%sdraw %d %d scale %g buffer %dx%d", win->tag, win->width, win->height, win->preferred_120 / 120.0, w, h);
+  else
+    say("%sdraw %d %d scale %d", win->tag, win->width, win->height, s);
 }
+
+static void preferred_scale(void *data, struct wp_fractional_scale_v1 *f, uint32_t scale) {
+  (void)f;
+  struct window *win = data;
+  say("%sfractional scale %u", win->tag, scale);
+  if ((int)scale == win->preferred_120) return;
+  win->preferred_120 = (int)scale;
+  if (win->configured) draw(win);
+}
+static const struct wp_fractional_scale_v1_listener fractional_listener = {.preferred_scale = preferred_scale};
 
 // The buffer's scale: the largest of the outputs the surface is on, as a
 // compositor asks a client to draw for the densest of them.
 static void update_scale(struct window *win) {
   int scale = 1;
+  if (win->viewport) return;  // the fractional scale rules
   if (app.fixed_scale) {
     scale = app.fixed_scale;
   } else {
@@ -294,6 +333,13 @@ static void window_open(struct window *win, const char *title, struct window *pa
   xdg_toplevel_set_app_id(win->toplevel, app.app_id);
   xdg_toplevel_set_title(win->toplevel, title);
   if (app.fixed_scale) win->buffer_scale = app.fixed_scale;
+  if (app.fractional && win == &app.main) {
+    win->preferred_120 = 120;
+    win->viewport = wp_viewporter_get_viewport(app.viewporter, win->surface);
+    struct wp_fractional_scale_v1 *f =
+        wp_fractional_scale_manager_v1_get_fractional_scale(app.fractional_manager, win->surface);
+    wp_fractional_scale_v1_add_listener(f, &fractional_listener, win);
+  }
   // Of fixed size, a compositor that tiles floats it (sway does), as it does
   // the program's own windows.
   if (!app.resizable) {
@@ -535,6 +581,10 @@ static void registry_global(void *data, struct wl_registry *r, uint32_t name, co
     xdg_wm_base_add_listener(app.wm_base, &wm_base_listener, NULL);
   } else if (strcmp(iface, zxdg_decoration_manager_v1_interface.name) == 0) {
     app.decoration_manager = wl_registry_bind(r, name, &zxdg_decoration_manager_v1_interface, 1);
+  } else if (strcmp(iface, wp_viewporter_interface.name) == 0) {
+    app.viewporter = wl_registry_bind(r, name, &wp_viewporter_interface, 1);
+  } else if (strcmp(iface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+    app.fractional_manager = wl_registry_bind(r, name, &wp_fractional_scale_manager_v1_interface, 1);
   } else if (strcmp(iface, wl_seat_interface.name) == 0 && !app.seat) {
     // Version 5: wl_pointer and wl_keyboard release.
     app.seat = wl_registry_bind(r, name, &wl_seat_interface, version < 5 ? version : 5);
@@ -580,6 +630,7 @@ static void usage(void) {
   fprintf(stderr,
           "usage: wl-probe [--app-id ID] [--title TEXT] [--size WxH] [--colour RRGGBB]\n"
           "                [--frame RRGGBB] [--resizable] [--scale N] [--ssd] [--dialog WxH]\n"
+          "                [--fractional]\n"
           "       wl-probe --globals\n");
   exit(2);
 }
@@ -593,6 +644,8 @@ int main(int argc, char **argv) {
       app.resizable = true;
     } else if (strcmp(a, "--ssd") == 0) {
       app.server_side = true;
+    } else if (strcmp(a, "--fractional") == 0) {
+      app.fractional = true;
     } else if (!v) {
       usage();
     } else if (strcmp(a, "--app-id") == 0) {
@@ -637,6 +690,11 @@ int main(int argc, char **argv) {
   }
   if (app.server_side && !app.decoration_manager) {
     fprintf(stderr, "wl-probe: the compositor offers no decorations (zxdg_decoration_manager_v1)\n");
+    return 1;
+  }
+  if (app.fractional && (!app.viewporter || !app.fractional_manager)) {
+    fprintf(stderr, "wl-probe: the compositor offers no fractional scale (wp_fractional_scale_manager_v1 "
+                    "and wp_viewporter)\n");
     return 1;
   }
   app.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
