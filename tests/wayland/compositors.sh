@@ -35,13 +35,15 @@ wl_runtime_dir() {
   WL_LOG=$WL_RUNTIME/compositor.log
 }
 
-# wl_wait_ready NAME PID CHECK ARGS...: waits up to 10 s for CHECK, not
+# wl_wait_ready NAME PID CHECK ARGS...: waits up to 30 s for CHECK, not
 # longer than PID lives; if it does not pass, shows the compositor's log,
-# stops it and returns 1.
+# stops it and returns 1. Ready in a second or two when the machine is
+# idle, a compositor can take many times that while parallel tests and a
+# sanitized build share two cores.
 wl_wait_ready() {
   local name=$1 pid=$2
   shift 2
-  eventually 10 wl_ready_or_gone "$pid" "$@" || true
+  eventually 30 wl_ready_or_gone "$pid" "$@" || true
   kill -0 "$pid" 2>/dev/null && "$@" && return 0
   cat "$WL_LOG" >&2
   echo "$name did not start" >&2

@@ -144,6 +144,7 @@ int main(int argc, char **argv) {
   if (!f) return fail("%s: %s", out, strerror(errno));
   fprintf(f, "P7\nWIDTH %u\nHEIGHT %u\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", width, height);
   unsigned char *row = malloc((size_t)width * 4);
+  if (!row) return fail("no memory for a row of %u pixels", width);
   for (uint32_t y = 0; y < height; y++) {
     const unsigned char *s = px + (size_t)y * stride;
     for (uint32_t x = 0; x < width; x++, s += lay->bytes) {
@@ -157,6 +158,8 @@ int main(int argc, char **argv) {
     }
     fwrite(row, 4, width, f);
   }
+  free(row);
+  free(px);
   if (fclose(f) != 0) return fail("%s: %s", out, strerror(errno));
   printf("%u %u\n", width, height);
   return 0;

@@ -125,7 +125,12 @@ kwin_ready() {
 }
 
 # stop_kwin: KWin, its bus, and whatever kwin_pointer started.
-stop_kwin() { stop_compositor; KWIN_PIXELS=""; }
+stop_kwin() {
+  stop_compositor
+  KWIN_PIXELS=""
+  if [ -n "${KWIN_INPUT_IN:-}" ]; then exec {KWIN_INPUT_IN}>&- {KWIN_INPUT_OUT}>&-; fi
+  KWIN_INPUT_IN="" KWIN_INPUT_OUT=""
+}
 
 # kwin_shot FILE [--window ID]: a PNG of the whole output in device pixels,
 # or of one window's surface (ID from kwin_window), without cursor.
@@ -208,16 +213,17 @@ kwin_pointer() {
 kwin_input() {
   local reply
   [ "$WL_COMPOSITOR" = kwin ] || wl_fail "kwin_input: no KWin running" || return 1
-  if [ -z "$WL_POINTER_PID" ]; then
+  if [ ! -s "$WL_RUNTIME/pointer.pid" ]; then
     [ "$BASHPID" = "$$" ] || wl_fail "kwin_input: its first call must come from the test's own shell" || return 1
     mkfifo "$WL_RUNTIME/input.in" "$WL_RUNTIME/input.out"
     "$YT_KWIN_INPUT" <"$WL_RUNTIME/input.in" >"$WL_RUNTIME/input.out" 2>"$WL_RUNTIME/input.log" &
-    WL_POINTER_PID=$!
+    # Where stop_compositor looks for the test's pointer, as for sway's.
+    echo $! >"$WL_RUNTIME/pointer.pid"
     # Read and write both: neither open waits for the other end.
-    exec {WL_POINTER_IN}<>"$WL_RUNTIME/input.in" {WL_POINTER_OUT}<>"$WL_RUNTIME/input.out"
+    exec {KWIN_INPUT_IN}<>"$WL_RUNTIME/input.in" {KWIN_INPUT_OUT}<>"$WL_RUNTIME/input.out"
   fi
-  echo "$*" >&"$WL_POINTER_IN"
-  if ! read -r -t 5 reply <&"$WL_POINTER_OUT"; then
+  echo "$*" >&"$KWIN_INPUT_IN"
+  if ! read -r -t 5 reply <&"$KWIN_INPUT_OUT"; then
     echo "kwin-input $*: no answer" >&2
     cat "$WL_RUNTIME/input.log" >&2
     return 1
