@@ -47,7 +47,9 @@ key alt+x
 wait_exit 5
 check "the installed program ends with status 0" eq "$EXIT_STATUS" 0
 
-if [ -n "${YT_WAYLAND_DEB:-}" ]; then
+if [ -n "${YT_WAYLAND_DEB:-}" ] && ! command -v sway >/dev/null; then
+  echo "sway is not installed: the Wayland package goes unstarted"
+elif [ -n "${YT_WAYLAND_DEB:-}" ]; then
   # shellcheck source=../wayland/compositors.sh
   source "$(dirname "$0")/../wayland/compositors.sh"
   trap 'stop_app; stop_compositor; cleanup' EXIT
