@@ -38,24 +38,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "child.h"
+
 static struct {
     const char *label, *shim, *shot;
     double quiet_ms, timeout_s, grace_s;
 } opt = {NULL, NULL, NULL, 100, 10, 2};
-
-static double mono_ms(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-static void sleep_ms(double ms)
-{
-    struct timespec ts = {(time_t)(ms / 1e3), (long)((ms - (time_t)(ms / 1e3) * 1e3) * 1e6)};
-    while (nanosleep(&ts, &ts) < 0 && errno == EINTR) {
-    }
-}
 
 static void usage(void)
 {
@@ -139,6 +127,14 @@ static void print_ms(const char *key, double v, double t0)
         printf(" %s=%.3f", key, v - t0);
 }
 
+/* In the child: the shim preloaded, and where it writes. */
+static void with_env(void *arg)
+{
+    char **env = arg;
+    setenv("LD_PRELOAD", env[0], 1);
+    setenv("YT_COMMIT_LOG", env[1], 1);
+}
+
 int main(int argc, char **argv)
 {
     int i = 1;
@@ -185,53 +181,21 @@ int main(int argc, char **argv)
     if (asprintf(&with_shim, "%s%s%s", opt.shim, preload && *preload ? ":" : "", preload ? preload : "") < 0)
         return 2;
 
-    double *t_exec = mmap(NULL, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    int errpipe[2];
-    if (t_exec == MAP_FAILED || pipe2(errpipe, O_CLOEXEC) < 0) {
-        perror("wlprobe");
+    struct child child;
+    char *env[] = {with_shim, log_path};
+    if (start_child(&child, cmd, "wlprobe", with_env, env) < 0)
         return 2;
-    }
-    fflush(NULL);
-    pid_t pid = fork();
-    if (pid < 0) {
-        perror("wlprobe: fork");
-        return 2;
-    }
-    if (pid == 0) {
-        close(errpipe[0]);
-        setenv("LD_PRELOAD", with_shim, 1);
-        setenv("YT_COMMIT_LOG", log_path, 1);
-        *t_exec = mono_ms();
-        execvp(cmd[0], cmd);
-        int e = errno;
-        if (write(errpipe[1], &e, sizeof e) < 0) {
-        }
-        _exit(127);
-    }
-    close(errpipe[1]);
-    int exec_errno = 0, status = 0, reaped = 0;
-    struct rusage ru = {0};
-    ssize_t got;
-    while ((got = read(errpipe[0], &exec_errno, sizeof exec_errno)) < 0 && errno == EINTR) {
-    }
-    close(errpipe[0]);
-    if (got > 0) {
-        fprintf(stderr, "wlprobe: cannot run %s: %s\n", cmd[0], strerror(exec_errno));
-        wait4(pid, &status, 0, &ru);
-        reaped = 1;
-    }
-    const double t0 = *t_exec;
+    const pid_t pid = child.pid;
+    const double t0 = child.t0;
     struct seen s = {-1, -1, -1, "?"};
     long offset = 0;
     const char *close_how = "exited";
 
     /* Every millisecond: the shim's lines, until the window has settled. */
-    while (!reaped) {
+    while (!child.reaped) {
         read_log(log_path, &offset, &s);
-        if (wait4(pid, &status, WNOHANG, &ru) == pid) {
-            reaped = 1;
+        if (child_gone(&child))
             break;
-        }
         double now = mono_ms();
         if (s.paint < 0 && now - t0 > opt.timeout_s * 1e3) {
             fprintf(stderr, "wlprobe: %s: %s within %.1f s\n", opt.label, s.role < 0 ? "no window" : "no buffer",
@@ -242,7 +206,7 @@ int main(int argc, char **argv)
             break;
         sleep_ms(1);
     }
-    if (opt.shot && s.paint >= 0 && !reaped) {
+    if (opt.shot && s.paint >= 0 && !child.reaped) {
         pid_t g = fork();
         if (g == 0) {
             execlp("grim", "grim", opt.shot, (char *)NULL);
@@ -253,28 +217,11 @@ int main(int argc, char **argv)
     }
 
     /* Closed as a user would, then less politely. */
-    if (!reaped) {
+    if (!child.reaped) {
         char command[64];
         snprintf(command, sizeof command, "[pid=%d] kill", (int)pid);
         int polite = s.role >= 0 && sway_command(command) == 0;
-        if (polite)
-            close_how = "sway";
-        static const int sigs[] = {0, SIGTERM, SIGKILL};
-        static const char *names[] = {"sway", "term", "kill"};
-        for (int step = polite ? 0 : 1; step < 3 && !reaped; step++) {
-            if (sigs[step]) {
-                kill(pid, sigs[step]);
-                close_how = names[step];
-            }
-            double until = mono_ms() + (step == 2 ? 10e3 : opt.grace_s * 1e3);
-            while (mono_ms() < until) {
-                if (wait4(pid, &status, WNOHANG, &ru) == pid) {
-                    reaped = 1;
-                    break;
-                }
-                sleep_ms(2);
-            }
-        }
+        close_how = end_child(&child, polite ? "sway" : NULL, opt.grace_s, NULL, NULL);
     }
     unlink(log_path);
 
@@ -282,14 +229,9 @@ int main(int argc, char **argv)
     print_ms("role_ms", s.role, t0);
     print_ms("painted_ms", s.paint, t0);
     print_ms("settled_ms", s.settled, t0);
-    printf(" size=%s maxrss_kib=%ld", s.size, reaped ? ru.ru_maxrss : -1L);
-    if (!reaped)
-        printf(" status=unknown");
-    else if (WIFEXITED(status))
-        printf(" status=exit:%d", WEXITSTATUS(status));
-    else
-        printf(" status=signal:%d", WTERMSIG(status));
+    printf(" size=%s", s.size);
+    print_end(&child);
     printf(" close=%s\n", close_how);
     fflush(stdout);
-    return s.paint >= 0 && reaped ? 0 : 1;
+    return s.paint >= 0 && child.reaped ? 0 : 1;
 }
