@@ -98,4 +98,5 @@ bench:
 	$(call build_in,$(BUILD))
 	./$(BUILD)/bench/bench_reckoning
 	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup $(BUILD)/yeartally
+	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup-wayland $(BUILD)/yeartally
 	BENCH_BIN=$(BUILD)/bench/startup IDLE=5 bench/startup/run-idle $(BUILD)/yeartally

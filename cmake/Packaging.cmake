@@ -1,7 +1,9 @@
 # Debian packages of the program, made by `cpack` in the build tree: one per
 # install component. `yeartally` is the program and its desktop files;
 # `yeartally-accessibility`, where the module is built, is the module the
-# program loads for a screen reader, with the libraries it needs. Reads the
+# program loads for a screen reader, with the libraries it needs, and
+# `yeartally-wayland` likewise the module it runs on under a Wayland
+# compositor. Reads the
 # maker settings and release values of app/version.cmake, and the wrapping
 # helper of app/resources.cmake; include it after everything that installs.
 include_guard(GLOBAL)
@@ -32,7 +34,7 @@ _yt_wrap(_yt_deb_description "${YT_DESCRIPTION}" 72)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME ${YT_EXECUTABLE})
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${YT_SUMMARY}\n${_yt_deb_description}")
 # What the program uses when it is there and does well without: the font it
-# draws with where "MS Sans Serif" is missing, and the accessibility module.
+# draws with where "MS Sans Serif" is missing, and the two modules.
 set(_yt_recommends fonts-liberation)
 set(CPACK_COMPONENTS_ALL program)
 
@@ -46,6 +48,22 @@ if(TARGET yeartally_a11y)
     "The module ${YT_APP_NAME} loads when a screen reader such as Orca is running, so that it reads both windows and presses their buttons over AT-SPI. Without a screen reader the module is not loaded, and ${YT_APP_NAME} runs without it."
     72)
   set(CPACK_DEBIAN_ACCESSIBILITY_DESCRIPTION "screen reader support for ${YT_APP_NAME}\n${_yt_a11y_description}")
+endif()
+if(TARGET yeartally_wayland)
+  # Without it the program runs on X11 alone, through Xwayland where a
+  # Wayland desktop has it; with it, natively.
+  set(YT_WAYLAND_PACKAGE ${YT_EXECUTABLE}-wayland)
+  list(APPEND CPACK_COMPONENTS_ALL wayland)
+  list(APPEND _yt_recommends ${YT_WAYLAND_PACKAGE})
+  install(FILES ${YT_COPYRIGHT_FILE} ${YT_CHANGELOG_FILE}
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${YT_WAYLAND_PACKAGE} COMPONENT wayland)
+  set(CPACK_DEBIAN_WAYLAND_PACKAGE_NAME ${YT_WAYLAND_PACKAGE})
+  # Built with this very program's class library: only this release loads it.
+  set(CPACK_DEBIAN_WAYLAND_PACKAGE_DEPENDS "${YT_EXECUTABLE} (= ${YT_RELEASE_VERSION})")
+  _yt_wrap(_yt_wayland_description
+    "The module ${YT_APP_NAME} loads when it starts under a Wayland compositor, so that its windows are drawn natively, with libdecor's frames where the compositor draws none. Without it ${YT_APP_NAME} runs on X11, through Xwayland on a Wayland desktop, and no Wayland library is installed for it."
+    72)
+  set(CPACK_DEBIAN_WAYLAND_DESCRIPTION "native Wayland support for ${YT_APP_NAME}\n${_yt_wayland_description}")
 endif()
 string(REPLACE ";" ", " CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "${_yt_recommends}")
 

@@ -48,6 +48,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "child.h"
+
 #define MAX_CANDIDATES 256
 
 static struct {
@@ -75,22 +77,6 @@ static int on_x_error(Display *d, XErrorEvent *e)
     (void)d;
     x_error_code = e->error_code;
     return 0;
-}
-
-static double mono_ms(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-static void sleep_ms(double ms)
-{
-    if (ms <= 0)
-        return;
-    struct timespec ts = {(time_t)(ms / 1e3), (long)((ms - (time_t)(ms / 1e3) * 1e3) * 1e6)};
-    while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
-    }
 }
 
 /* Reads a 32-bit CARDINAL/WINDOW property; returns 1 when present. */
@@ -488,6 +474,16 @@ static void print_ms(const char *key, double v)
         printf(" %s=%.3f", key, v);
 }
 
+/* Keeps the connection drained while the program is closing. */
+static void drain(void *unused)
+{
+    (void)unused;
+    while (XPending(dpy)) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+    }
+}
+
 int main(int argc, char **argv)
 {
     int i = 1;
@@ -555,27 +551,10 @@ int main(int argc, char **argv)
     /* The measured program must not inherit our X connection. */
     fcntl(ConnectionNumber(dpy), F_SETFD, FD_CLOEXEC);
 
-    double *t_exec = mmap(NULL, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    int errpipe[2];
-    if (t_exec == MAP_FAILED || pipe2(errpipe, O_CLOEXEC) < 0) {
-        perror("probe");
+    struct child child;
+    if (start_child(&child, cmd, "probe", NULL, NULL) < 0)
         return 2;
-    }
-    fflush(NULL);
-    pid_t pid = fork();
-    if (pid < 0) {
-        perror("probe: fork");
-        return 2;
-    }
-    if (pid == 0) {
-        close(errpipe[0]);
-        *t_exec = mono_ms();
-        execvp(cmd[0], cmd);
-        int e = errno;
-        if (write(errpipe[1], &e, sizeof e) < 0) {
-        }
-        _exit(127);
-    }
+    const pid_t pid = child.pid;
     child_pid = pid;
     {
         struct sigaction sa = {.sa_handler = on_stop_signal};
@@ -583,30 +562,18 @@ int main(int argc, char **argv)
         sigaction(SIGINT, &sa, NULL);
         sigaction(SIGHUP, &sa, NULL);
     }
-    close(errpipe[1]);
-    int exec_errno = 0, status = 0;
-    struct rusage ru = {0};
-    ssize_t got;
-    while ((got = read(errpipe[0], &exec_errno, sizeof exec_errno)) < 0 && errno == EINTR) {
-    }
-    close(errpipe[0]);
-    if (got > 0) {
-        fprintf(stderr, "probe: cannot run %s: %s\n", cmd[0], strerror(exec_errno));
-        wait4(pid, &status, 0, &ru);
-    }
-    const double t0 = *t_exec;
+    const double t0 = child.t0;
 
     Window cand[MAX_CANDIDATES];
     int ncand = 0;
     Window client = None;
     double mapped = -1, paint = -1, settled = -1, next_grab = 0;
-    int reaped = got > 0;
     const char *close_how = "exited";
     const double deadline = t0 + opt.timeout_s * 1e3;
 
     /* Waits for the first managed, viewable window of the child, then polls
      * its pixels. Ends when painted, when the child exits, or at the deadline. */
-    while (!reaped) {
+    while (!child.reaped) {
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
@@ -663,10 +630,8 @@ int main(int argc, char **argv)
                 }
             }
         }
-        if (wait4(pid, &status, WNOHANG, &ru) == pid) {
-            reaped = 1;
+        if (child_gone(&child))
             break;
-        }
         double now = mono_ms();
         if (paint < 0 && now > deadline) {
             fprintf(stderr, "probe: %s: %s within %.1f s\n", opt.label,
@@ -701,7 +666,7 @@ int main(int argc, char **argv)
     /* Idle cost: how often the program wakes up when nothing happens. */
     long long vcsw = -1, ivcsw = -1, strace_calls = -1;
     double idle_cpu = -1;
-    if (opt.idle_s > 0 && paint >= 0 && !reaped) {
+    if (opt.idle_s > 0 && paint >= 0 && !child.reaped) {
         long long v0, i0, v1, i1;
         double c0, c1;
         task_counters(pid, &v0, &i0, &c0);
@@ -734,7 +699,7 @@ int main(int argc, char **argv)
     }
 
     /* Close it as a user would, then less politely. */
-    if (!reaped) {
+    if (!child.reaped) {
         int polite = 0;
         if (client != None) {
             Atom *protos = NULL;
@@ -753,41 +718,15 @@ int main(int argc, char **argv)
             ev.xclient.data.l[1] = CurrentTime;
             XSendEvent(dpy, client, False, NoEventMask, &ev);
             XFlush(dpy);
-            close_how = "delete";
         }
-        static const int sigs[] = {0, SIGTERM, SIGKILL};
-        static const char *names[] = {"delete", "term", "kill"};
-        for (int step = polite ? 0 : 1; step < 3 && !reaped; step++) {
-            if (sigs[step]) {
-                kill(pid, sigs[step]);
-                close_how = names[step];
-            }
-            double until = mono_ms() + (step == 2 ? 10e3 : opt.grace_s * 1e3);
-            while (mono_ms() < until) {
-                if (wait4(pid, &status, WNOHANG, &ru) == pid) {
-                    reaped = 1;
-                    break;
-                }
-                while (XPending(dpy)) { /* keep the connection drained */
-                    XEvent ev;
-                    XNextEvent(dpy, &ev);
-                }
-                sleep_ms(2);
-            }
-        }
+        close_how = end_child(&child, polite ? "delete" : NULL, opt.grace_s, drain, NULL);
     }
 
     printf("label=%s", opt.label);
     print_ms("mapped_ms", mapped);
     print_ms("painted_ms", paint);
     print_ms("settled_ms", settled);
-    printf(" maxrss_kib=%ld", reaped ? ru.ru_maxrss : -1L);
-    if (!reaped)
-        printf(" status=unknown");
-    else if (WIFEXITED(status))
-        printf(" status=exit:%d", WEXITSTATUS(status));
-    else
-        printf(" status=signal:%d", WTERMSIG(status));
+    print_end(&child);
     printf(" close=%s", close_how);
     if (opt.idle_s > 0) {
         printf(" idle_s=%g vcsw=%lld ivcsw=%lld", opt.idle_s, vcsw, ivcsw);
@@ -800,5 +739,5 @@ int main(int argc, char **argv)
     if (shm.usable)
         XShmDetach(dpy, &shm.info);
     XCloseDisplay(dpy);
-    return mapped >= 0 && paint >= 0 && reaped ? 0 : 1;
+    return mapped >= 0 && paint >= 0 && child.reaped ? 0 : 1;
 }
