@@ -2,7 +2,8 @@
 # accessibility bus beside it, an AT-SPI client reads both windows of the
 # program running natively on sway (names, roles, states), presses their
 # buttons through the Action interface, and is offered keys first; the
-# program ends with 0 and, read and left alone, sleeps.
+# program ends with 0 and, read and left alone, sleeps. An accessibility
+# bus that never answers leaves it responsive, with one line on stderr.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/app.sh"
 source "$(dirname "$0")/../a11y/common.sh"
@@ -76,4 +77,34 @@ check "asleep in poll with no time-out" grep -Eq '^7 0x[0-9a-f]+ 0x[0-9a-f]+ 0xf
 wl_keys -M alt x -m alt
 wait_exit 5
 check "Alt+X still ends it with status 0" eq "$EXIT_STATUS" 0
+
+# org.a11y.Bus says accessibility is on and gives a bus that accepts a
+# connection and then says nothing: the probe's time-out runs on this
+# loop, and keys work meanwhile.
+"$PY" -c 'from gi.repository import Gio' 2>/dev/null || skip "$PY cannot import gi (scripts/install-deps installs python3-gi)"
+stop_tree "$A11Y_PID"
+A11Y_PID=""
+"$PY" "$A11Y_HERE/fake_bus.py" silent "$TMP/silent.sock" >"$TMP/silent.log" 2>&1 &
+BG_PIDS+=("$!")
+eventually 10 test -e "$TMP/silent.sock.ready" || { cat "$TMP/silent.log" >&2; exit 1; }
+"$PY" "$A11Y_HERE/fake_a11y_service.py" "unix:path=$TMP/silent.sock" >"$TMP/service.out" 2>&1 &
+BG_PIDS+=("$!")
+eventually 10 grep -q ready "$TMP/service.out" || { cat "$TMP/service.out" >&2; exit 1; }
+responsive() {
+  wl_keys -M alt a -m alt
+  eventually 5 shows "$ABOUT_TITLE" || return 1
+  wl_keys -k Return
+  eventually 5 not shows "$ABOUT_TITLE"
+}
+said_off() { grep -q "accessibility is off for this run: the accessibility bus at .* does not answer" "$TMP/app.err"; }
+start_app "$DATE"
+eventually 5 shows "$MAIN_TITLE" || true
+check "silent bus: keys work while the bus is asked" responsive
+check "it says the bus does not answer" eventually 10 said_off
+check "and the module is not loaded" not module_loaded
+check "keys work afterwards" responsive
+wl_keys -M alt x -m alt
+wait_exit 5
+check "silent bus: ends with status 0" eq "$EXIT_STATUS" 0
+check "silent bus: stderr is that one line" eq "$(wc -l <"$TMP/app.err")" 1
 finish
