@@ -4,6 +4,6 @@
 # portal's settings that MODULE takes from it, so that the program exports
 # nothing more (each export costs it at start-up).
 set -eu
-"$1" -D --undefined-only "$2" | awk '{ print $NF }' | grep -E '^_Z(TI)?NK?(3vcl|3rtl|3res|4a11y|4desk|4dbus|5fonts)' | sort -u |
+"$1" -D --undefined-only "$2" | awk '{ print $NF }' | grep -E '^_Z(T[IV])?NK?(3vcl|3rtl|3res|4a11y|4desk|4dbus|5fonts)' | sort -u |
   awk 'BEGIN { print "{" } { print "  " $0 ";" } END { print "};" }' >"$3.tmp"
 mv "$3.tmp" "$3"
