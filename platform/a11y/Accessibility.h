@@ -43,7 +43,8 @@ enum Aspect : unsigned {
     kShownForms = 1u << 4,  // node null: a form was shown or hidden
 };
 
-// Screen pixels.
+// Screen pixels. Where the window system tells no window's place on the
+// screen (Wayland), each form's client area is at 0, 0.
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -51,11 +52,11 @@ struct Rect {
 // A key as the window system delivered it, before the program acts on it.
 struct KeyEvent {
     bool press = true;
-    unsigned keysym = 0;     // X keysym
-    unsigned keycode = 0;    // hardware key code
-    unsigned modifiers = 0;  // X modifier and button mask
-    unsigned timestamp = 0;  // server time, milliseconds
-    const char* text = "";   // the key's text as UTF-8, "" for none
+    unsigned keysym = 0;     // xkbcommon's keysym (the same numbers everywhere)
+    unsigned keycode = 0;    // the keyboard's code for the key, as xkb numbers it
+    unsigned modifiers = 0;  // AT-SPI's mask: Shift 1, Lock 2, Control 4, Alt 8, NumLock 0x10, Super 0x40
+    unsigned timestamp = 0;  // the window system's time of the key, milliseconds
+    const char* text = "";   // its text as UTF-8, else its keysym's name ("Return")
 };
 
 using Callback = void (*)(void* data);

@@ -24,8 +24,9 @@ public:
     // its outer bounds with the frame.
     virtual Rect ClientArea(const vcl::TForm& form) = 0;
     virtual Rect OuterBounds(const vcl::TForm& form) = 0;
-    // The address in AT_SPI_BUS on the root window, "" for none: an
-    // accessibility bus that does not go through a session bus.
+    // An accessibility bus the display itself announces (X: AT_SPI_BUS on
+    // the root window), not through a session bus; "" for none, and
+    // always on Wayland.
     virtual std::string RootAccessibilityBus() = 0;
     // The key being handled now, as the window system delivered it; false
     // when it is not one. `event.text` stays valid until the next call.

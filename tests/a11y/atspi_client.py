@@ -2,8 +2,8 @@
 """A client of the accessibility bus that reads and operates Yeartally as a
 screen reader does: through AT-SPI alone, never through X.
 
-    atspi_client.py operate --date '1 / 5 / 2027' --day 5 [--origin FILE] [--ready FILE]
-    atspi_client.py keys
+    atspi_client.py operate --date '1 / 5 / 2027' --day 5 [--origin FILE] [--ready FILE] [--toolkit NAME]
+    atspi_client.py keys [--typist xdotool|wtype]
     atspi_client.py listen --ready FILE --stop FILE
     atspi_client.py find
 
@@ -166,7 +166,7 @@ def operate(args):
     if not check("the application is on the accessibility bus", app is not None):
         return
     equal("application role", app.getRoleName(), "application")
-    equal("toolkit", app.toolkitName, "FLTK")
+    equal("toolkit", app.toolkitName, args.toolkit)
     equal("only the main window is shown", shown_windows(app), [APP])
     main = window(app, APP)
     if not check("main window found", main is not None):
@@ -199,7 +199,7 @@ def operate(args):
         wait_for(lambda: os.path.exists(args.origin))
         with open(args.origin) as f:
             x, y = (int(v) for v in f.read().split())
-        equal("Exit where X put it", tuple(exit_button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)),
+        equal("Exit where the window system put it", tuple(exit_button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)),
               (x + 48, y + 80, 75, 25))
         equal("Exit in window coordinates",
               tuple(exit_button.queryComponent().getExtents(pyatspi.WINDOW_COORDS))[:2], (48, 80))
@@ -265,6 +265,17 @@ def operate(args):
     check("Exit's action is taken", exit_button.queryAction().doAction(0))
 
 
+def press(args, combo):
+    """Types a key as a user would: through X, or a Wayland virtual keyboard."""
+    if args.typist == "wtype":
+        *mods, key = combo.split("+")
+        words = [w for m in mods for w in ("-M", m)] + (["-k", key] if len(key) > 1 else [key])
+        words += [w for m in mods for w in ("-m", m)]
+        subprocess.run(["wtype", "-s", "100"] + words, check=True)
+    else:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", combo], check=True)
+
+
 def keys(args):
     app = find_app()
     if not check("the application is on the accessibility bus", app is not None):
@@ -283,19 +294,19 @@ def keys(args):
     pyatspi.Registry.registerKeystrokeListener(take, mask=alt, kind=(pyatspi.KEY_PRESSED_EVENT,),
                                                synchronous=True, preemptive=True)
     pump()
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+a"], check=True)
+    press(args, "alt+a")
     check("the screen reader is offered Alt+A", wait_for(lambda: any(k[0] == ord("a") for k in seen)), seen)
     # Keys are handled in order: once Tab has moved the focus, Alt+A was
     # either acted on or not.
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True)
+    press(args, "Tab")
     check("Tab, not taken, reaches the program", wait_for(lambda: "focused" in states(about_button)))
     equal("Alt+A, taken, does nothing", shown_windows(app), [APP])
 
     pyatspi.Registry.deregisterKeystrokeListener(take, mask=alt, kind=(pyatspi.KEY_PRESSED_EVENT,))
     pump()
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+a"], check=True)
+    press(args, "alt+a")
     check("Alt+A, not taken, opens the About box", window(app, ABOUT) is not None)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
+    press(args, "Return")
     check("Enter closes it", wait_for(lambda: shown_windows(app) == [APP]))
 
 
@@ -321,7 +332,9 @@ def main():
     p.add_argument("--day", required=True)
     p.add_argument("--origin", help="a file the main window's client origin is written to: X Y")
     p.add_argument("--ready", help="a file made once the client listens")
-    sub.add_parser("keys")
+    p.add_argument("--toolkit", default="FLTK", help="the toolkit the application names")
+    p = sub.add_parser("keys")
+    p.add_argument("--typist", choices=("xdotool", "wtype"), default="xdotool")
     p = sub.add_parser("listen")
     p.add_argument("--ready", required=True)
     p.add_argument("--stop", required=True)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CairoCanvas.h"
+#include "DesktopColours.h"
 #include "Forms.h"
 #include "WaylandBackend.h"
 
@@ -130,6 +131,7 @@ void FormSurface::ApplyLimits() {
 
 void FormSurface::Show() {
     if (surface_) return;  // nothing raises a window on Wayland
+    AwaitDesktopColours();  // painted in the desktop's colours from the first
     WaylandBackend& wl = Wl();
     // The compositor tells nothing of the frame it draws: the form's size
     // is its content's.

@@ -17,12 +17,15 @@
 
 #include "CairoCanvas.h"
 #include "ControlPeers.h"
+#include "DesktopColours.h"
 #include "Dialogs.h"
 #include "FontFallback.h"
 #include "FormSurface.h"
+#include "LoopSources.h"
 #include "Forms.h"
 #include "Module.h"
 #include "ProcessLimits.h"
+#include "WaylandA11y.h"
 #include "Resources.h"
 
 namespace vcl::wl {
@@ -64,8 +67,8 @@ const wl_keyboard_listener kKeyboardListener = {
     },
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s, wl_array*) { B(data)->KeyboardEnter(s); },
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s) { B(data)->KeyboardLeave(s); },
-    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
-        B(data)->Key(key, state);
+    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
+        B(data)->Key(key, state, time);
     },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t dep, std::uint32_t lat, std::uint32_t lock,
        std::uint32_t group) { B(data)->Modifiers(dep, lat, lock, group); },
@@ -153,6 +156,8 @@ void WaylandBackend::Open() {
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     decor_ = libdecor_new(display_, &kDecorInterface);
     if (!decor_ || !xkb_ || wakeFd_ < 0) Lost();
+    FollowDesktopColours();
+    InstallAccessibility();
 }
 
 // ------------------------------------------------------------- the globals
@@ -283,7 +288,7 @@ void WaylandBackend::KeyboardLeave(wl_surface* surface) {
     if (f) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false); });
 }
 
-void WaylandBackend::Key(std::uint32_t key, std::uint32_t state) {
+void WaylandBackend::Key(std::uint32_t key, std::uint32_t state, std::uint32_t time) {
     if (!xkbState_ || !keyFocus_) return;
     const xkb_keycode_t code = key + 8;
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, code);
@@ -294,7 +299,33 @@ void WaylandBackend::Key(std::uint32_t key, std::uint32_t state) {
     const bool shift = active(XKB_MOD_NAME_SHIFT), alt = active(XKB_MOD_NAME_ALT), ctrl = active(XKB_MOD_NAME_CTRL);
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     FormSurface* f = keyFocus_;
-    Later([=, this] { if (Alive(f)) f->Key(sym, cp, down, shift, alt, ctrl); });
+    KeyNow now = KeyFacts(code, sym, time);
+    Later([=, this] {
+        if (!Alive(f)) return;
+        handlingKey_ = &now;
+        f->Key(sym, cp, down, shift, alt, ctrl);
+        handlingKey_ = nullptr;
+    });
+}
+
+WaylandBackend::KeyNow WaylandBackend::KeyFacts(xkb_keycode_t code, xkb_keysym_t sym, std::uint32_t time) const {
+    KeyNow k;
+    k.keysym = sym;
+    k.keycode = code;  // evdev's code + 8, as X numbers keys
+    k.timestamp = time;
+    // The real modifiers, X's eight, in X's order.
+    static const char* const kReal[] = {"Shift", "Lock", "Control", "Mod1", "Mod2", "Mod3", "Mod4", "Mod5"};
+    for (unsigned i = 0; i < 8; ++i)
+        if (xkb_state_mod_name_is_active(xkbState_, kReal[i], XKB_STATE_MODS_EFFECTIVE) > 0) k.modifiers |= 1u << i;
+    char text[64] = {};
+    xkb_state_key_get_utf8(xkbState_, code, text, sizeof text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first >= 0x20 && first != 0x7F) {
+        k.text = text;
+    } else if (xkb_keysym_get_name(sym, text, sizeof text) > 0) {
+        k.text = text;
+    }
+    return k;
 }
 
 void WaylandBackend::Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
@@ -497,16 +528,22 @@ void WaylandBackend::WaitAndDispatch() {
         if (Flush(-1) != Wait::done) Lost();
         return;
     }
+    // The other sources' checks, before the sleep; what they asked for is
+    // done first.
+    std::vector<pollfd> p = {{wl_display_get_fd(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int timeout = Sources().Prepare(p);
+    if (!later_.empty()) return;
+    for (FormSurface* f : forms_) f->PaintIfDirty();
     while (wl_display_prepare_read(display_) != 0)
         if (wl_display_dispatch_pending(display_) < 0) Lost();
     if (Flush(-1) != Wait::done) {
         wl_display_cancel_read(display_);
         Lost();
     }
-    // Asleep until the compositor or Wake says something: no time-out.
-    pollfd p[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    // Asleep until the compositor, Wake or another source says something:
+    // no time-out unless a source has one.
     int r;
-    do r = poll(p, 2, -1);
+    do r = poll(p.data(), p.size(), timeout);
     while (r < 0 && errno == EINTR);
     if (r < 0) {
         wl_display_cancel_read(display_);
@@ -522,6 +559,7 @@ void WaylandBackend::WaitAndDispatch() {
         [[maybe_unused]] const ssize_t got = read(wakeFd_, &n, sizeof n);
     }
     if (wl_display_dispatch_pending(display_) < 0) Lost();
+    Sources().Dispatch(p, 2);
     RunLater();
     if (Flush(-1) != Wait::done) Lost();
 }

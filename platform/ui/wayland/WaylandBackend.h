@@ -69,6 +69,14 @@ public:
     void Forget(FormSurface* surface);
     void Hidden(FormSurface* surface);
     bool Alive(const FormSurface* surface) const;
+    // The key being handled now, as the seat delivered it (for the screen
+    // reader, which is offered it first); null between keys. Modifiers as
+    // X's mask (Shift 1, Lock 2, Control 4, Mod1 8 ... Mod5 0x80).
+    struct KeyNow {
+        unsigned keysym = 0, keycode = 0, modifiers = 0, timestamp = 0;
+        std::string text;  // its text, else its keysym's name ("Return")
+    };
+    const KeyNow* HandlingKey() const { return handlingKey_; }
     // The compositor went away or broke the protocol: one line, exit 1.
     [[noreturn]] void Lost();
 
@@ -80,7 +88,7 @@ public:
     void Keymap(std::uint32_t format, int fd, std::uint32_t size);
     void KeyboardEnter(wl_surface* surface);
     void KeyboardLeave(wl_surface* surface);
-    void Key(std::uint32_t key, std::uint32_t state);
+    void Key(std::uint32_t key, std::uint32_t state, std::uint32_t time);
     void Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
     void PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     void PointerLeave(wl_surface* surface);
@@ -97,6 +105,7 @@ private:
     Wait Flush(int timeoutMs);
     void RunLater();
     void DropKeyboard();
+    KeyNow KeyFacts(xkb_keycode_t code, xkb_keysym_t sym, std::uint32_t time) const;
     // The theme's arrow over our windows: a client that sets none has none.
     void SetCursor(std::uint32_t serial, int scale);
     FormSurface* SurfaceOf(wl_surface* surface) const;
@@ -122,6 +131,7 @@ private:
     xkb_keymap* keymap_ = nullptr;
     xkb_state* xkbState_ = nullptr;
     FormSurface* keyFocus_ = nullptr;
+    const KeyNow* handlingKey_ = nullptr;
     FormSurface* pointerFocus_ = nullptr;
     wl_cursor_theme* cursorTheme_ = nullptr;
     int cursorScale_ = 0;

@@ -1,0 +1,88 @@
+#include "DesktopColours.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "Connection.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "LoopSources.h"
+#include "PortalSettings.h"
+
+namespace vcl::wl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// As on X11: enough for a running portal to answer, far less than one
+// started on demand takes (about half a second), which repaints when it
+// answers.
+constexpr auto kPortalWait = std::chrono::milliseconds(50);
+
+struct Look {
+    desk::PortalSettings portal;
+    Clock::time_point asked;
+    bool started = false;
+    int watchedFd = -1;
+    short watchedFor = 0;
+};
+
+Look& TheLook() {
+    static Look look;
+    return look;
+}
+
+void Apply() {
+    const desk::Appearance& a = TheLook().portal.Now();
+    Application->SetColorScheme(DesktopColorScheme(a.colorScheme, a.contrast, ""));
+}
+
+void PortalReady(int, void*);
+
+// Listens to the portal's socket for as long as it is open, for writing
+// too while output waits.
+void WatchPortal() {
+    Look& l = TheLook();
+    const int fd = l.portal.Open() ? l.portal.Fd() : -1;
+    const short want = fd < 0 ? 0 : static_cast<short>(POLLIN | (l.portal.Writing() ? POLLOUT : 0));
+    if (fd == l.watchedFd && want == l.watchedFor) return;
+    if (l.watchedFd >= 0) Sources().UnwatchFd(l.watchedFd);
+    l.watchedFd = fd;
+    l.watchedFor = want;
+    if (fd >= 0) Sources().WatchFd(fd, want, PortalReady, nullptr);
+}
+
+void PortalReady(int, void*) {
+    if (TheLook().portal.Ready()) Apply();
+    WatchPortal();
+}
+
+}  // namespace
+
+void FollowDesktopColours() {
+    Look& l = TheLook();
+    // Without a session bus nothing is asked, and nothing started.
+    if (const auto socket = dbus::SessionBusSocket(); socket && l.portal.Start(*socket)) {
+        l.started = true;
+        l.asked = Clock::now();
+        WatchPortal();
+    }
+}
+
+void AwaitDesktopColours() {
+    Look& l = TheLook();
+    if (!l.started) return;
+    const Clock::time_point until = l.asked + kPortalWait;
+    while (!l.portal.Answered()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{l.portal.Fd(), static_cast<short>(POLLIN | (l.portal.Writing() ? POLLOUT : 0)), 0};
+        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        if (p.revents && l.portal.Ready()) Apply();
+    }
+    WatchPortal();
+}
+
+}  // namespace vcl::wl

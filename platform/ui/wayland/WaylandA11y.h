@@ -1,0 +1,12 @@
+// Accessibility on the Wayland backend: the same bridge (platform/a11y)
+// as on X11, served from this backend's loop and its seat. Until the bridge
+// loads its module, after the first painting and only when accessibility
+// is wanted, nothing else of it runs.
+#pragma once
+
+namespace vcl::wl {
+
+// Once the backend is open.
+void InstallAccessibility();
+
+}  // namespace vcl::wl
