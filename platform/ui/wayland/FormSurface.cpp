@@ -206,11 +206,12 @@ void FormSurface::Configure(libdecor_configuration* configuration) {
         staleW_ = staleH_ = 0;
         logicalW_ = cw;
         logicalH_ = ch;
-        const int w = density_.Units(cw), h = density_.Units(ch);
-        if (w != form_.ClientWidth() || h != form_.ClientHeight())
-            form_.WindowBoundsChanged(form_.Left(), form_.Top(), w, h);
-        width_ = w;
-        height_ = h;
+        // Known before the core is told: the surface keeps the size given,
+        // not one rounded from the core's pixels.
+        width_ = density_.Units(cw);
+        height_ = density_.Units(ch);
+        if (width_ != form_.ClientWidth() || height_ != form_.ClientHeight())
+            form_.WindowBoundsChanged(form_.Left(), form_.Top(), width_, height_);
     }
     libdecor_state* state = libdecor_state_new(logicalW_, logicalH_);
     libdecor_frame_commit(frame_, state, configuration);
