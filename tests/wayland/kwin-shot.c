@@ -157,6 +157,8 @@ int main(int argc, char **argv) {
     }
     fwrite(row, 4, width, f);
   }
+  free(row);
+  free(px);
   if (fclose(f) != 0) return fail("%s: %s", out, strerror(errno));
   printf("%u %u\n", width, height);
   return 0;

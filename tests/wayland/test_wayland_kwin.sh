@@ -133,8 +133,9 @@ read -r aid axl ayl aw ah aparent <<<"$(kwin_window --title "$ABOUT" id x y widt
 check "Tab, Space: the About box, 402 x 265 designed, 618 x 408 device pixels, a surface of 412 x 272" eq \
   "$(scaled 402) $(scaled 265) ${aw:-} ${ah:-}" "618 408 412 272"
 check "its parent is the main window" eq "${aparent:-}" "$id"
-# The first buffer after the second toplevel's is the box's.
-check "its buffer 618 x 408" eq "$(awk '/\.get_toplevel\(/ { n++ } n == 2 && /create_buffer/ { print; exit }' "$TMP/app.err" |
+# The first buffer after the second toplevel's is the box's (the cursor's lies
+# past the start of its pool).
+check "its buffer 618 x 408" eq "$(awk '/\.get_toplevel\(/ { n++ } n == 2 && /create_buffer\(new id wl_buffer@[0-9]+, 0, / { print; exit }' "$TMP/app.err" |
   grep -Eo ', 0, [0-9]+, [0-9]+,')" ", 0, 618, 408,"
 adx=$(device "$axl") ady=$(device "$ayl")
 about_painted() {
