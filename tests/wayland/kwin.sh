@@ -23,7 +23,7 @@ if ! declare -F stop_compositor >/dev/null; then
   # shellcheck source=compositors.sh
   source "$KWIN_HERE/compositors.sh"
 fi
-KWIN_PIXELS=""
+KWIN_PIXELS="" WL_POINTER_PID=""
 
 # start_kwin PIDVAR [SCALE]: KWin with one virtual output of 1280x1024
 # logical pixels at SCALE (1.5 by default), no lock screen, no global
@@ -125,7 +125,11 @@ kwin_ready() {
 }
 
 # stop_kwin: KWin, its bus, and whatever kwin_pointer started.
-stop_kwin() { stop_compositor; KWIN_PIXELS=""; }
+stop_kwin() {
+  if [ -n "$WL_POINTER_PID" ]; then stop_tree "$WL_POINTER_PID"; WL_POINTER_PID=""; fi
+  stop_compositor
+  KWIN_PIXELS=""
+}
 
 # kwin_shot FILE [--window ID]: a PNG of the whole output in device pixels,
 # or of one window's surface (ID from kwin_window), without cursor.

@@ -60,9 +60,8 @@ black_share() {
     awk 'NR > 1 { v = substr($3, 2, 2); if (v < "80") dark++; if (v == "00") black++ } END { printf "%d", 100 * black / dark }'
 }
 
-# kwin.sh's input device: started by its first key or click, stopped with
-# the program on exit.
-WL_POINTER_PID=""
+# kwin.sh's input device: started by its first key or click, stopped on
+# exit with the program, however the test ends.
 input_started() { [ -z "$WL_POINTER_PID" ] || BG_PIDS+=("$WL_POINTER_PID"); }
 
 start_kwin KWIN 1.5
