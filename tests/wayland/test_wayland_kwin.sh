@@ -64,6 +64,20 @@ black_share() {
 # exit with the program, however the test ends.
 input_started() { [ -z "$WL_POINTER_PID" ] || BG_PIDS+=("$WL_POINTER_PID"); }
 
+# window_shot NAME X Y W H: $TMP/NAME.png, the W x H device pixels at X Y
+# of the output, once KWin shows the form's face there (in its bottom-left
+# corner, clear of every control); the whole output kept for review.
+window_shot() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
+  shows_face() {
+    kwin_shot "$TMP/output.png" &&
+      [ "$(convert "$TMP/output.png" -format "%[hex:p{$((x + 3)),$((y + h - 3))}]" info:)" = "$FACE" ]
+  }
+  eventually 5 shows_face || true
+  cp "$TMP/output.png" "$ARTIFACTS/$TEST_NAME-$name.png"
+  crop "$TMP/output.png" "$x" "$y" "$w" "$h" "$TMP/$name.png"
+}
+
 start_kwin KWIN 1.5
 WAYLAND_DEBUG=client start_app "$DATE"
 listed() { kwin_window "$@" >/dev/null; }
@@ -89,13 +103,7 @@ check "the preferred scale changing: laid out again (1, then 1.5)" eq \
 # On the output, from KWin's next frame: the surface at its position
 # times 1.5, rounded half up.
 dx=$(device "$x") dy=$(device "$y")
-painted_at() {
-  kwin_shot "$TMP/output.png" &&
-    [ "$(convert "$TMP/output.png" -format "%[hex:p{$((dx + 5)),$((dy + 5))}]" info:)" = "$FACE" ]
-}
-eventually 5 painted_at || true
-cp "$TMP/output.png" "$ARTIFACTS/$TEST_NAME-main.png"
-crop "$TMP/output.png" "$dx" "$dy" 404 219 "$TMP/main.png"
+window_shot main "$dx" "$dy" 404 219
 # The Exit button, focused: its heavy frame and bevel, a device pixel
 # each, down a column clear of its caption and across its left edge.
 bx=$(scaled 48) by=$(scaled 80) bw=$(scaled 75) bh=$(scaled 25)
@@ -136,14 +144,7 @@ check "its parent is the main window" eq "${aparent:-}" "$id"
 # past the start of its pool).
 check "its buffer 618 x 408" eq "$(awk '/\.get_toplevel\(/ { n++ } n == 2 && /create_buffer\(new id wl_buffer@[0-9]+, 0, / { print; exit }' "$TMP/app.err" |
   grep -Eo ', 0, [0-9]+, [0-9]+,')" ", 0, 618, 408,"
-adx=$(device "$axl") ady=$(device "$ayl")
-about_painted() {
-  kwin_shot "$TMP/output.png" &&
-    [ "$(convert "$TMP/output.png" -format "%[hex:p{$((adx + 3)),$((ady + 300))}]" info:)" = "$FACE" ]
-}
-eventually 5 about_painted || true
-cp "$TMP/output.png" "$ARTIFACTS/$TEST_NAME-about.png"
-crop "$TMP/output.png" "$adx" "$ady" 618 408 "$TMP/about.png"
+window_shot about "$(device "$axl")" "$(device "$ayl")" 618 408
 # The panel's raised bevel: white above and left, grey below and right.
 px=$(scaled 8) py=$(scaled 152) pw=$(scaled 385) ph=$(scaled 73)
 panel=$(run_length "$TMP/about.png" $((px + 30)) $((py - 2)) 1 $((ph + 4)))
