@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program on KWin at scale 1.5, through fractional scale: each window
+# The program on KWin at scale 1.5 (and briefly at 1.25 and 1.75), through
+# fractional scale: each window
 # laid out in device pixels by the text height at 144 dpi, as the Windows
 # build is there, its surface that size over 1.5 rounded up, its buffer
 # mapped onto the output pixel for pixel; the bevels' one-pixel lines one
@@ -31,9 +32,10 @@ fi
 # 11 at 96) is 20: every length is scaled by 20/13, rounded as the core
 # rounds. The surface is that over 1.5, rounded up; its buffer 1.5 times
 # the surface, rounded half up, as the protocol says.
-scaled() { echo $((($1 * 20 + 6) / 13)); }
-logical() { echo $((($1 * 2 + 2) / 3)); }
-device() { echo $((($1 * 3 + 1) / 2)); }
+TH=20 S120=180
+scaled() { echo $((($1 * TH + 6) / 13)); }
+logical() { echo $((($1 * 120 + S120 - 1) / S120)); }
+device() { echo $((($1 * S120 + 60) / 120)); }
 FACE=D4D0C8
 
 # run_length FILE X Y W H: the colours of a row or a column of pixels, each
@@ -48,9 +50,12 @@ only_scheme_colours() {
   extra=$(tr ' ' '\n' <<<"$1" | cut -d'*' -f1 | grep -Ev "^($FACE|000000|FFFFFF|808080|404040)$" || true)
   [ -z "$extra" ] || { echo "  blended colours: $(echo $extra)" >&2; return 1; }
 }
-# starts_ends RUNS HEAD TAIL: RUNS begins with HEAD and ends with TAIL.
+# starts_ends RUNS HEAD TAIL: RUNS, the face around it left out (KWin may
+# round a position either way), begins with HEAD and ends with TAIL.
 starts_ends() {
-  [[ "$1" == "$2"* && "$1" == *"$3" ]] || { echo "  [$1] does not begin [$2] and end [$3]" >&2; return 1; }
+  local inner
+  inner=$(sed -E "s/^$FACE\*[0-9]+ //; s/ $FACE\*[0-9]+\$//" <<<"$1")
+  [[ "$inner" == "$2"* && "$inner" == *"$3" ]] || { echo "  [$1] does not begin [$2] and end [$3]" >&2; return 1; }
 }
 # The proportion of a picture's dark pixels that are black: hinted text
 # drawn at the output's density has whole stems; smaller copies of bigger
@@ -109,15 +114,15 @@ window_shot main "$dx" "$dy" 404 219
 bx=$(scaled 48) by=$(scaled 80) bw=$(scaled 75) bh=$(scaled 25)
 down=$(run_length "$TMP/main.png" $((bx + 20)) $((by - 2)) 1 $((bh + 4)))
 check "Exit's frame, top to bottom: one device pixel a line" starts_ends "$down" \
-  "$FACE*2 000000*1 FFFFFF*1 " " 808080*1 404040*1 000000*1 $FACE*2"
+  "000000*1 FFFFFF*1 " " 808080*1 404040*1 000000*1"
 check "Exit's frame, top to bottom: no blended colour" only_scheme_colours "$down"
 across=$(run_length "$TMP/main.png" $((bx - 2)) $((by + 8)) $((bw + 4)) 1)
 check "Exit's frame, left to right: one device pixel a line" starts_ends "$across" \
-  "$FACE*2 000000*1 FFFFFF*1 " " 808080*1 404040*1 000000*1 $FACE*2"
+  "000000*1 FFFFFF*1 " " 808080*1 404040*1 000000*1"
 ax=$(scaled 136)
 about=$(run_length "$TMP/main.png" $((ax - 2)) $((by + 8)) $((bw + 4)) 1)
 check "About's bevel, left to right: one device pixel a line" starts_ends "$about" \
-  "$FACE*2 FFFFFF*1 " " 808080*1 404040*1 $FACE*2"
+  "FFFFFF*1 " " 808080*1 404040*1"
 check "About's bevel: no blended colour" only_scheme_colours "$about"
 # The date texts: drawn at 1.5, not the 2x drawing (sway's, the reference)
 # made smaller by 0.75.
@@ -149,15 +154,15 @@ window_shot about "$(device "$axl")" "$(device "$ayl")" 618 408
 px=$(scaled 8) py=$(scaled 152) pw=$(scaled 385) ph=$(scaled 73)
 panel=$(run_length "$TMP/about.png" $((px + 30)) $((py - 2)) 1 $((ph + 4)))
 check "the panel's bevel, top to bottom: one device pixel a line" starts_ends "$panel" \
-  "$FACE*2 FFFFFF*1 $FACE*" " 808080*1 $FACE*2"
+  "FFFFFF*1 $FACE*" " 808080*1"
 panel=$(run_length "$TMP/about.png" $((px - 2)) $((py + 5)) $((pw + 4)) 1)
 check "the panel's bevel, left to right: one device pixel a line" starts_ends "$panel" \
-  "$FACE*2 FFFFFF*1 $FACE*" " 808080*1 $FACE*2"
+  "FFFFFF*1 $FACE*" " 808080*1"
 # OK, the default button, has the heavy frame.
 ox=$(scaled 164) oy=$(scaled 232)
 ok=$(run_length "$TMP/about.png" $((ox + 20)) $((oy - 2)) 1 $((bh + 4)))
 check "OK's frame, top to bottom: one device pixel a line" starts_ends "$ok" \
-  "$FACE*2 000000*1 FFFFFF*1 " " 808080*1 404040*1 000000*1 $FACE*2"
+  "000000*1 FFFFFF*1 " " 808080*1 404040*1 000000*1"
 check "OK's frame: no blended colour" only_scheme_colours "$ok"
 wl_keys -k Return
 gone() { ! kwin_window --title "$1" >/dev/null 2>&1; }
@@ -179,5 +184,26 @@ wait_exit
 check "Alt+X ends the program with 0" eq "$EXIT_STATUS" 0
 cp "$TMP/app.err" "$ARTIFACTS/$TEST_NAME-requests.log"
 check "nothing on stderr but libwayland's log" eq "$(grep -v '^\[' "$TMP/app.err" || true)" ""
+stop_kwin
+
+# At 125 and 175 %: text 16 and 23 high (14 and 19 pixels for 11), the
+# main window laid out by it, its lines as crisp.
+for scale in "1.25 150 16 258 140" "1.75 210 23 266 144"; do
+  read -r s S120 TH want_w want_h <<<"$scale"
+  start_kwin KWIN "$s"
+  start_app "$DATE"
+  eventually 5 laid_out "$want_w" "$want_h" || true
+  read -r x y w h <<<"$(kwin_window "$APP_ID" x y width height)"
+  check "at $s: the main window $(scaled 262) x $(scaled 142) device pixels, a surface of $want_w x $want_h" \
+    eq "$w $h" "$want_w $want_h"
+  window_shot "main-$s" "$(device "$x")" "$(device "$y")" "$(device "$w")" "$(device "$h")"
+  bx=$(scaled 48) by=$(scaled 80) bh=$(scaled 25)
+  down=$(run_length "$TMP/main-$s.png" $((bx + 20)) $((by - 2)) 1 $((bh + 4)))
+  check "at $s: Exit's frame, top to bottom: one device pixel a line" starts_ends "$down" \
+    "000000*1 FFFFFF*1 " " 808080*1 404040*1 000000*1"
+  check "at $s: no blended colour" only_scheme_colours "$down"
+  stop_app
+  stop_kwin
+done
 
 finish
