@@ -23,7 +23,7 @@ if ! declare -F stop_compositor >/dev/null; then
   # shellcheck source=compositors.sh
   source "$KWIN_HERE/compositors.sh"
 fi
-KWIN_PIXELS=""
+KWIN_PIXELS="" WL_POINTER_PID=""
 
 # start_kwin PIDVAR [SCALE]: KWin with one virtual output of 1280x1024
 # logical pixels at SCALE (1.5 by default), no lock screen, no global
@@ -126,10 +126,9 @@ kwin_ready() {
 
 # stop_kwin: KWin, its bus, and whatever kwin_pointer started.
 stop_kwin() {
+  if [ -n "$WL_POINTER_PID" ]; then stop_tree "$WL_POINTER_PID"; WL_POINTER_PID=""; fi
   stop_compositor
   KWIN_PIXELS=""
-  if [ -n "${KWIN_INPUT_IN:-}" ]; then exec {KWIN_INPUT_IN}>&- {KWIN_INPUT_OUT}>&-; fi
-  KWIN_INPUT_IN="" KWIN_INPUT_OUT=""
 }
 
 # kwin_shot FILE [--window ID]: a PNG of the whole output in device pixels,
@@ -213,17 +212,16 @@ kwin_pointer() {
 kwin_input() {
   local reply
   [ "$WL_COMPOSITOR" = kwin ] || wl_fail "kwin_input: no KWin running" || return 1
-  if [ ! -s "$WL_RUNTIME/pointer.pid" ]; then
+  if [ -z "$WL_POINTER_PID" ]; then
     [ "$BASHPID" = "$$" ] || wl_fail "kwin_input: its first call must come from the test's own shell" || return 1
     mkfifo "$WL_RUNTIME/input.in" "$WL_RUNTIME/input.out"
     "$YT_KWIN_INPUT" <"$WL_RUNTIME/input.in" >"$WL_RUNTIME/input.out" 2>"$WL_RUNTIME/input.log" &
-    # Where stop_compositor looks for the test's pointer, as for sway's.
-    echo $! >"$WL_RUNTIME/pointer.pid"
+    WL_POINTER_PID=$!
     # Read and write both: neither open waits for the other end.
-    exec {KWIN_INPUT_IN}<>"$WL_RUNTIME/input.in" {KWIN_INPUT_OUT}<>"$WL_RUNTIME/input.out"
+    exec {WL_POINTER_IN}<>"$WL_RUNTIME/input.in" {WL_POINTER_OUT}<>"$WL_RUNTIME/input.out"
   fi
-  echo "$*" >&"$KWIN_INPUT_IN"
-  if ! read -r -t 5 reply <&"$KWIN_INPUT_OUT"; then
+  echo "$*" >&"$WL_POINTER_IN"
+  if ! read -r -t 5 reply <&"$WL_POINTER_OUT"; then
     echo "kwin-input $*: no answer" >&2
     cat "$WL_RUNTIME/input.log" >&2
     return 1

@@ -30,7 +30,7 @@ FILL=FF0000 FRAME=FFCC00 SCALE=1.5
 # none may be left.
 fixture_pids() {
   local p
-  for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $(cat "$WL_RUNTIME/pointer.pid" 2>/dev/null) $BUS_PID; do
+  for p in ${WL_PIDS[@]+"${WL_PIDS[@]}"} $WL_POINTER_PID $BUS_PID; do
     echo "$p"
     children_of "$p" || true  # fails when any process on the system goes meanwhile
   done

@@ -7,6 +7,9 @@
 //            [--frame RRGGBB] [--resizable] [--scale N] [--ssd] [--dialog WxH]
 //            [--fractional]
 //   wl-probe --globals      the compositor's globals, one a line, then exit
+//   wl-probe --activation-token
+//                           a token of xdg_activation_v1, as a launcher gets
+//                           one for the program it starts: "token TEXT"
 //
 // --dialog: the key d (its first press) opens a second toplevel of the same
 // app_id, titled "TEXT dialog", its parent the first, as a program's About
@@ -52,6 +55,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -87,6 +91,7 @@ static struct {
   struct zxdg_decoration_manager_v1 *decoration_manager;
   struct wp_viewporter *viewporter;
   struct wp_fractional_scale_manager_v1 *fractional_manager;
+  struct xdg_activation_v1 *activation;
   struct wl_seat *seat;
   struct wl_pointer *pointer;
   struct wl_keyboard *keyboard;
@@ -563,7 +568,7 @@ static const struct wl_output_listener output_listener = {
 
 // ---------------------------------------------------------------- globals
 
-static bool list_globals;
+static bool list_globals, want_token;
 
 static void registry_global(void *data, struct wl_registry *r, uint32_t name, const char *iface,
                             uint32_t version) {
@@ -585,6 +590,8 @@ static void registry_global(void *data, struct wl_registry *r, uint32_t name, co
     app.viewporter = wl_registry_bind(r, name, &wp_viewporter_interface, 1);
   } else if (strcmp(iface, wp_fractional_scale_manager_v1_interface.name) == 0) {
     app.fractional_manager = wl_registry_bind(r, name, &wp_fractional_scale_manager_v1_interface, 1);
+  } else if (strcmp(iface, xdg_activation_v1_interface.name) == 0) {
+    app.activation = wl_registry_bind(r, name, &xdg_activation_v1_interface, 1);
   } else if (strcmp(iface, wl_seat_interface.name) == 0 && !app.seat) {
     // Version 5: wl_pointer and wl_keyboard release.
     app.seat = wl_registry_bind(r, name, &wl_seat_interface, version < 5 ? version : 5);
@@ -626,12 +633,37 @@ static bool parse_colour(const char *s, uint32_t *out) {
   return true;
 }
 
+static void token_done(void *data, struct xdg_activation_token_v1 *t, const char *token) {
+  (void)t;
+  say("token %s", token);
+  *(bool *)data = true;
+}
+static const struct xdg_activation_token_v1_listener token_listener = {.done = token_done};
+
+// A token asked for with no seat, serial or surface: one the compositor
+// gives any client (wlroots does), for the app_id given.
+static int activation_token(void) {
+  if (!app.activation) {
+    fprintf(stderr, "wl-probe: the compositor offers no activation (xdg_activation_v1)\n");
+    return 1;
+  }
+  bool done = false;
+  struct xdg_activation_token_v1 *t = xdg_activation_v1_get_activation_token(app.activation);
+  xdg_activation_token_v1_add_listener(t, &token_listener, &done);
+  if (strcmp(app.app_id, "wl-probe") != 0) xdg_activation_token_v1_set_app_id(t, app.app_id);
+  xdg_activation_token_v1_commit(t);
+  while (!done && wl_display_dispatch(app.display) >= 0) {
+  }
+  return done ? 0 : 1;
+}
+
 static void usage(void) {
   fprintf(stderr,
           "usage: wl-probe [--app-id ID] [--title TEXT] [--size WxH] [--colour RRGGBB]\n"
           "                [--frame RRGGBB] [--resizable] [--scale N] [--ssd] [--dialog WxH]\n"
           "                [--fractional]\n"
-          "       wl-probe --globals\n");
+          "       wl-probe --globals\n"
+          "       wl-probe [--app-id ID] --activation-token\n");
   exit(2);
 }
 
@@ -640,6 +672,8 @@ int main(int argc, char **argv) {
     const char *a = argv[i], *v = i + 1 < argc ? argv[i + 1] : NULL;
     if (strcmp(a, "--globals") == 0) {
       list_globals = true;
+    } else if (strcmp(a, "--activation-token") == 0) {
+      want_token = true;
     } else if (strcmp(a, "--resizable") == 0) {
       app.resizable = true;
     } else if (strcmp(a, "--ssd") == 0) {
@@ -684,6 +718,7 @@ int main(int argc, char **argv) {
   wl_registry_add_listener(app.registry, &registry_listener, NULL);
   if (wl_display_roundtrip(app.display) < 0) return 1;
   if (list_globals) return 0;
+  if (want_token) return activation_token();
   if (!app.compositor || !app.shm || !app.wm_base) {
     fprintf(stderr, "wl-probe: the compositor lacks wl_compositor, wl_shm or xdg_wm_base\n");
     return 1;

@@ -95,8 +95,8 @@ TextExtent Measure(const WlFont& f, int scale, std::string_view text, bool round
     return {static_cast<int>(roundUp ? std::ceil(w) : std::lround(w)), (f.ascent + f.descent + scale - 1) / scale};
 }
 
-CairoCanvas::CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale)
-    : cr_(cr), x_(x), y_(y), designPpi_(control.DesignPixelsPerInch()), scale_(scale) {
+CairoCanvas::CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale, int ppi)
+    : cr_(cr), x_(x), y_(y), designPpi_(control.DesignPixelsPerInch()), scale_(scale), ppi_(ppi) {
     cairo_save(cr_);
     cairo_rectangle(cr_, x, y, std::max(0, w), std::max(0, h));
     cairo_clip(cr_);
@@ -158,12 +158,12 @@ void CairoCanvas::FocusRect(const TRect& r, TColor color) {
 }
 
 TextExtent CairoCanvas::MeasureText(const TFont& font, std::string_view text) {
-    return Measure(ResolveFont(font, designPpi_, 96 * scale_), scale_, text, false);
+    return Measure(ResolveFont(font, designPpi_, ppi_), scale_, text, false);
 }
 
 void CairoCanvas::TextOut(int left, int top, std::string_view text, const TFont& font, TColor color,
                           int underline) {
-    const WlFont& f = ResolveFont(font, designPpi_, 96 * scale_);
+    const WlFont& f = ResolveFont(font, designPpi_, ppi_);
     Use(color);
     // Glyphs in device pixels, at the font's own size there: hinted for the
     // density, not a scaled-up small font.

@@ -2,10 +2,11 @@
 // shared fontconfig fallback gives, opened as Xft opens it on X11, so that
 // text is as high here as there (the TextHeight rule depends on it).
 //
-// The core lays out in the surface's logical pixels; the buffer has
-// `scale` device pixels to each. Rectangles and lines are scaled (a bevel
-// line is `scale` pixels wide, on the grid), while text and pictures are
-// drawn at device resolution, never blown up.
+// The core lays out in the surface's logical pixels at a whole scale, in
+// device pixels at a fractional one; the buffer has `scale` device pixels
+// to each of the core's. Rectangles and lines are scaled (a bevel line is
+// `scale` pixels wide, on the grid), while text and pictures are drawn at
+// device resolution, never blown up.
 #pragma once
 
 #include <cairo.h>
@@ -31,7 +32,8 @@ TextExtent Measure(const WlFont& f, int scale, std::string_view text, bool round
 // is clipped to its w x h. `cr` is scaled to logical pixels.
 class CairoCanvas : public TCanvas {
 public:
-    CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale);
+    // `scale` device pixels to each of the core's, text at `ppi`.
+    CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale, int ppi);
     ~CairoCanvas() override;
     CairoCanvas(const CairoCanvas&) = delete;
     CairoCanvas& operator=(const CairoCanvas&) = delete;
@@ -53,7 +55,7 @@ private:
     void Fill(int x, int y, int w, int h);
     cairo_t* cr_;
     int x_, y_;
-    int designPpi_, scale_;
+    int designPpi_, scale_, ppi_;
 };
 
 }  // namespace vcl::wl

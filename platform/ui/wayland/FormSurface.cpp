@@ -10,6 +10,8 @@
 #include "DesktopColours.h"
 #include "Forms.h"
 #include "WaylandBackend.h"
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 
 #ifndef YT_APP_ID
 #error "YT_APP_ID: the desktop file id, given by the build"
@@ -50,6 +52,10 @@ const wl_surface_listener kSurfaceListener = {
     [](void* data, wl_surface*, wl_output* output) { Self(data)->OutputLeft(output); },
 };
 
+const wp_fractional_scale_v1_listener kFractionalListener = {
+    [](void* data, wp_fractional_scale_v1*, std::uint32_t scale) { Self(data)->PreferredScale(scale); },
+};
+
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer* buffer) { Self(data)->Released(buffer); },
 };
@@ -69,20 +75,21 @@ libdecor_frame_interface kFrameInterface = {
 
 // Paints the nodes below `node`, whose top-left is at (left, top), each
 // clipped to itself and to everything it sits in.
-void PaintTree(const Node& node, cairo_t* cr, int left, int top, int scale) {
+void PaintTree(const Node& node, cairo_t* cr, int left, int top, Density d) {
     for (Node* child : node.Children()) {
         const TControl& c = child->Control();
         if (!c.Visible()) continue;
         const int x = left + c.Left(), y = top + c.Top();
-        CairoCanvas canvas(cr, x, y, c.Width(), c.Height(), c, scale);
+        CairoCanvas canvas(cr, x, y, c.Width(), c.Height(), c, d.Unit(), d.Ppi());
         child->Paint(canvas);
-        PaintTree(*child, cr, x, y, scale);
+        PaintTree(*child, cr, x, y, d);
     }
 }
 
 }  // namespace
 
-FormSurface::FormSurface(TForm& form, FormSurface* owner) : Node(*this, nullptr, form), form_(form), owner_(owner) {}
+FormSurface::FormSurface(TForm& form, FormSurface* owner)
+    : Node(*this, nullptr, form), form_(form), owner_(owner), density_(Wl().DefaultDensity()) {}
 
 FormSurface::~FormSurface() {
     // At exit the backend may be gone first; the connection then closes
@@ -99,15 +106,21 @@ void FormSurface::ContentSize(int& w, int& h) const {
 }
 
 void FormSurface::BoundsChanged() {
+    // Scaled to a new density, a form of outer size changes that alone; with
+    // no frame here, its client area is the same.
+    if (form_.ClientWidth() != form_.Width() || form_.ClientHeight() != form_.Height())
+        form_.WindowBoundsChanged(form_.Left(), form_.Top(), form_.Width(), form_.Height());
     if (!frame_) return;
     int w, h;
     ContentSize(w, h);
     if (w == width_ && h == height_) return;
     // The core resized the window: its limits follow, and the next paint
     // takes the size on the compositor's next configure or now.
-    ApplyLimits();
     width_ = w;
     height_ = h;
+    logicalW_ = density_.Logical(w);
+    logicalH_ = density_.Logical(h);
+    ApplyLimits();
     Invalidate();
 }
 
@@ -125,8 +138,8 @@ void FormSurface::ApplyLimits() {
     if (form_.WindowFrame().Resizable) return;
     int w, h;
     ContentSize(w, h);
-    libdecor_frame_set_min_content_size(frame_, w, h);
-    libdecor_frame_set_max_content_size(frame_, w, h);
+    libdecor_frame_set_min_content_size(frame_, density_.Logical(w), density_.Logical(h));
+    libdecor_frame_set_max_content_size(frame_, density_.Logical(w), density_.Logical(h));
 }
 
 void FormSurface::Show() {
@@ -136,10 +149,20 @@ void FormSurface::Show() {
     // The compositor tells nothing of the frame it draws: the form's size
     // is its content's.
     form_.SetFrame(0, 0, 0, 0);
+    // Laid out for the scale the last window was given, as a window of the
+    // Windows build made on another monitor follows that one's density.
+    density_ = wl.DefaultDensity();
+    form_.ScreenChanged();
     ContentSize(width_, height_);
+    logicalW_ = density_.Logical(width_);
+    logicalH_ = density_.Logical(height_);
     surface_ = wl_compositor_create_surface(wl.Compositor());
     wl_surface_add_listener(surface_, &kSurfaceListener, this);
-    scale_ = wl.DefaultScale();
+    if (wl.FractionalScale() && wl.Viewporter()) {
+        viewport_ = wp_viewporter_get_viewport(wl.Viewporter(), surface_);
+        fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(wl.FractionalScale(), surface_);
+        wp_fractional_scale_v1_add_listener(fractional_, &kFractionalListener, this);
+    }
     frame_ = libdecor_decorate(wl.Decor(), surface_, &kFrameInterface, this);
     libdecor_frame_set_app_id(frame_, YT_APP_ID);
     libdecor_frame_set_title(frame_, form_.Caption().c_str());
@@ -164,6 +187,10 @@ void FormSurface::DestroySurface() {
     if (frame_) libdecor_frame_unref(frame_);
     frame_ = nullptr;
     for (Buffer& b : buffers_) DestroyBuffer(b);
+    if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
+    if (viewport_) wp_viewport_destroy(viewport_);
+    fractional_ = nullptr;
+    viewport_ = nullptr;
     wl_surface_destroy(surface_);
     surface_ = nullptr;
     Wl().Hidden(this);
@@ -173,20 +200,22 @@ void FormSurface::DestroySurface() {
 }
 
 void FormSurface::Configure(libdecor_configuration* configuration) {
-    int w = width_, h = height_;
     int cw = 0, ch = 0;
     // A fixed window keeps its size whatever is asked; a resizable one
     // takes the size the compositor gives, where it gives one.
     if (form_.WindowFrame().Resizable && libdecor_configuration_get_content_size(configuration, frame_, &cw, &ch) &&
-        cw > 0 && ch > 0) {
-        w = cw;
-        h = ch;
-        if (w != form_.ClientWidth() || h != form_.ClientHeight())
-            form_.WindowBoundsChanged(form_.Left(), form_.Top(), w, h);
+        cw > 0 && ch > 0 && !(cw == staleW_ && ch == staleH_)) {
+        staleW_ = staleH_ = 0;
+        logicalW_ = cw;
+        logicalH_ = ch;
+        // Known before the core is told: the surface keeps the size given,
+        // not one rounded from the core's pixels.
+        width_ = density_.Units(cw);
+        height_ = density_.Units(ch);
+        if (width_ != form_.ClientWidth() || height_ != form_.ClientHeight())
+            form_.WindowBoundsChanged(form_.Left(), form_.Top(), width_, height_);
     }
-    width_ = w;
-    height_ = h;
-    libdecor_state* state = libdecor_state_new(w, h);
+    libdecor_state* state = libdecor_state_new(logicalW_, logicalH_);
     libdecor_frame_commit(frame_, state, configuration);
     libdecor_state_free(state);
     configured_ = true;
@@ -212,21 +241,54 @@ void FormSurface::OutputLeft(wl_output* output) {
     UpdateScale();
 }
 
-// The largest scale of the outputs it is on, so that it is crisp on each.
+// The largest scale of the outputs it is on, so that it is crisp on each;
+// where the compositor says which scale it prefers, that one alone.
 void FormSurface::UpdateScale() {
+    if (fractional_) return;
     int s = 0;
     for (wl_output* o : outputs_) s = std::max(s, Wl().ScaleOf(o));
-    if (s <= 0) s = scale_;
-    if (s == scale_) return;
-    scale_ = s;
-    // Text hinted for the new density is not exactly as wide as before:
-    // the core measures it again (labels take their text's new size).
-    Wl().Later([this] {
-        if (!Wl().Alive(this)) return;
+    if (s <= 0) return;
+    ChangeDensity(Density{120 * s});
+}
+
+void FormSurface::PreferredScale(std::uint32_t scale120) {
+    if (scale120 == 0 || scale120 > 120 * 16) return;
+    const Density d{static_cast<int>(scale120)};
+    Wl().Preferred(d);
+    ChangeDensity(d);
+}
+
+// As the Windows build on WM_DPICHANGED: the form laid out again for the
+// new density (its text measured again, and where its height changed, the
+// whole form scaled), then painted.
+void FormSurface::ChangeDensity(Density d) {
+    // Painted at the old one until laid out for the new one.
+    Wl().Later([this, d] {
+        if (!Wl().Alive(this) || d == density_) return;
+        density_ = d;
+        // A configure of the size it had, sent before the compositor saw
+        // the new one, is not a resize: it keeps its new size.
+        staleW_ = logicalW_;
+        staleH_ = logicalH_;
         form_.ScreenChanged();
+        // A fixed window's size follows at once; a resizable one's is told
+        // the compositor with the next state.
+        int w, h;
+        ContentSize(w, h);
+        width_ = w;
+        height_ = h;
+        logicalW_ = density_.Logical(w);
+        logicalH_ = density_.Logical(h);
+        if (frame_) {
+            ApplyLimits();
+            if (configured_) {
+                libdecor_state* state = libdecor_state_new(logicalW_, logicalH_);
+                libdecor_frame_commit(frame_, state, nullptr);
+                libdecor_state_free(state);
+            }
+        }
         Invalidate();
     });
-    Invalidate();
 }
 
 void FormSurface::Released(wl_buffer* buffer) {
@@ -282,27 +344,46 @@ void FormSurface::PaintIfDirty() {
 
 void FormSurface::Paint() {
     if (!configured_ || !surface_) return;
-    const int w = width_ * scale_, h = height_ * scale_;
+    const Density d = density_;
+    const int unit = d.Unit();
+    // A fractional scale's buffer is the surface's size times the scale,
+    // rounded as the compositor rounds it: it then maps onto the output
+    // pixel for pixel. What lies past the form is the form's colour.
+    const int w = d.Fractional() ? d.Device(logicalW_) : logicalW_ * unit;
+    const int h = d.Fractional() ? d.Device(logicalH_) : logicalH_ * unit;
     Buffer* b = FreeBuffer(w, h);
     if (!b) return;
     dirty_ = false;
     cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(b->data),
                                                                   CAIRO_FORMAT_RGB24, w, h, w * 4);
     cairo_t* cr = cairo_create(target);
-    cairo_scale(cr, scale_, scale_);
+    cairo_scale(cr, unit, unit);
     {
-        CairoCanvas canvas(cr, 0, 0, width_, height_, form_, scale_);
-        canvas.FillRect({0, 0, width_, height_}, form_.Color());
+        CairoCanvas canvas(cr, 0, 0, w / unit, h / unit, form_, unit, d.Ppi());
+        canvas.FillRect({0, 0, w / unit, h / unit}, form_.Color());
     }
-    PaintTree(*this, cr, 0, 0, scale_);
+    PaintTree(*this, cr, 0, 0, d);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
-    wl_surface_set_buffer_scale(surface_, scale_);
+    if (viewport_ && d.Fractional()) {
+        wl_surface_set_buffer_scale(surface_, 1);
+        wp_viewport_set_destination(viewport_, logicalW_, logicalH_);
+    } else {
+        if (viewport_) wp_viewport_set_destination(viewport_, -1, -1);
+        wl_surface_set_buffer_scale(surface_, unit);
+    }
     wl_surface_attach(surface_, b->buffer, 0, 0);
     wl_surface_damage_buffer(surface_, 0, 0, w, h);
     wl_surface_commit(surface_);
     b->busy = true;
+    // Mapped now: where a launcher passed a token, the compositor is asked
+    // to activate the window, as it would a window started from the
+    // desktop.
+    if (!painted_) {
+        painted_ = true;
+        Wl().Activate(surface_);
+    }
     form_.Painted();
 }
 
@@ -311,8 +392,10 @@ void FormSurface::Forget(Node* node) {
 }
 
 void FormSurface::PointerMoved(double x, double y) {
-    pointerX_ = x;
-    pointerY_ = y;
+    pointerX_ = density_.Units(x);
+    pointerY_ = density_.Units(y);
+    x = pointerX_;
+    y = pointerY_;
     if (!pressed_) return;
     const TRect r = pressed_->Bounds();
     const int px = static_cast<int>(x), py = static_cast<int>(y);

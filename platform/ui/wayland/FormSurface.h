@@ -1,6 +1,7 @@
 // The native side of a form: a wl_surface in a libdecor frame, painted by
 // the form's drawing tree into one of two shared-memory buffers whenever
-// something changed, at the scale of the outputs the surface is on.
+// something changed, at the scale the compositor prefers for it (fractional,
+// through a viewport) or else at that of the outputs the surface is on.
 #pragma once
 
 #include <wayland-client.h>
@@ -12,9 +13,12 @@
 
 #include "Backend.h"
 #include "ControlPeers.h"
+#include "WaylandBackend.h"
 
 struct libdecor_frame;
 struct libdecor_configuration;
+struct wp_viewport;
+struct wp_fractional_scale_v1;
 
 namespace vcl::wl {
 
@@ -34,7 +38,7 @@ public:
 
     TForm& FormOf() const { return form_; }
     wl_surface* Surface() const { return surface_; }
-    int Scale() const { return scale_; }
+    Density DensityNow() const { return density_; }
     // Something on the form changed: painted once the events at hand are
     // handled.
     void Invalidate() { dirty_ = true; }
@@ -56,6 +60,8 @@ public:
     void OutputLeft(wl_output* output);
     // An output's scale changed.
     void OutputsChanged() { UpdateScale(); }
+    // The compositor's preferred scale, in 120ths.
+    void PreferredScale(std::uint32_t scale120);
     void Released(wl_buffer* buffer);
 
 private:
@@ -70,6 +76,7 @@ private:
     void ContentSize(int& w, int& h) const;
     void ApplyLimits();
     void UpdateScale();
+    void ChangeDensity(Density d);
     void Paint();
     Buffer* FreeBuffer(int w, int h);
     void DestroyBuffer(Buffer& b);
@@ -81,9 +88,13 @@ private:
     wl_surface* surface_ = nullptr;
     libdecor_frame* frame_ = nullptr;
     Buffer buffers_[2];
+    wp_viewport* viewport_ = nullptr;
+    wp_fractional_scale_v1* fractional_ = nullptr;
     std::vector<wl_output*> outputs_;
-    int scale_ = 1;
-    int width_ = 0, height_ = 0;  // the content now, logical pixels
+    Density density_;
+    int width_ = 0, height_ = 0;  // the content now, the core's pixels
+    int logicalW_ = 0, logicalH_ = 0;  // and the surface's size
+    int staleW_ = 0, staleH_ = 0;      // its size before the last change of density
     bool configured_ = false;
     bool dirty_ = false;
     bool painted_ = false;

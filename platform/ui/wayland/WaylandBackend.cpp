@@ -27,6 +27,9 @@
 #include "ProcessLimits.h"
 #include "WaylandA11y.h"
 #include "Resources.h"
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 
 namespace vcl::wl {
 namespace {
@@ -152,6 +155,11 @@ void WaylandBackend::Open() {
     // A write to a compositor that has gone away must come back as an
     // error, not kill the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // The launcher's token is the program's alone, as DESKTOP_STARTUP_ID is
+    // on X11: nothing it starts may use it again.
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN")) activationToken_ = token;
+    unsetenv("XDG_ACTIVATION_TOKEN");
+    unsetenv("DESKTOP_STARTUP_ID");
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     decor_ = libdecor_new(display_, &kDecorInterface);
@@ -173,6 +181,13 @@ void WaylandBackend::Global(wl_registry* r, std::uint32_t name, const char* inte
         seat_ = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, std::min<std::uint32_t>(version, 5)));
         seatName_ = name;
         wl_seat_add_listener(seat_, &kSeatListener, this);
+    } else if (i == wp_viewporter_interface.name && !viewporter_) {
+        viewporter_ = static_cast<wp_viewporter*>(wl_registry_bind(r, name, &wp_viewporter_interface, 1));
+    } else if (i == wp_fractional_scale_manager_v1_interface.name && !fractionalScale_) {
+        fractionalScale_ = static_cast<wp_fractional_scale_manager_v1*>(
+            wl_registry_bind(r, name, &wp_fractional_scale_manager_v1_interface, 1));
+    } else if (i == xdg_activation_v1_interface.name && !activation_) {
+        activation_ = static_cast<xdg_activation_v1*>(wl_registry_bind(r, name, &xdg_activation_v1_interface, 1));
     } else if (i == wl_output_interface.name) {
         auto* o = static_cast<wl_output*>(wl_registry_bind(r, name, &wl_output_interface, std::min<std::uint32_t>(version, 2)));
         wl_output_add_listener(o, &kOutputListener, this);
@@ -198,10 +213,24 @@ void WaylandBackend::GlobalRemove(std::uint32_t name) {
 void WaylandBackend::OutputScale(wl_output* output, int scale) {
     for (Output& o : outputs_)
         if (o.output == output) o.scale = std::max(1, scale);
-    scale_ = 1;
-    for (const Output& o : outputs_) scale_ = std::max(scale_, o.scale);
+    if (!preferred_) {
+        int most = 1;
+        for (const Output& o : outputs_) most = std::max(most, o.scale);
+        density_.scale120 = 120 * most;
+    }
     // A window stays on an output whose scale changes: it is drawn anew.
     for (FormSurface* f : forms_) f->OutputsChanged();
+}
+
+void WaylandBackend::Preferred(Density d) {
+    preferred_ = true;
+    density_ = d;
+}
+
+void WaylandBackend::Activate(wl_surface* surface) {
+    if (activationToken_.empty()) return;
+    if (activation_) xdg_activation_v1_activate(activation_, activationToken_.c_str(), surface);
+    activationToken_.clear();
 }
 
 int WaylandBackend::ScaleOf(wl_output* output) const {
@@ -335,7 +364,7 @@ void WaylandBackend::Modifiers(std::uint32_t depressed, std::uint32_t latched, s
 
 void WaylandBackend::PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     pointerFocus_ = SurfaceOf(surface);
-    if (pointerFocus_) SetCursor(serial, pointerFocus_->Scale());
+    if (pointerFocus_) SetCursor(serial, pointerFocus_->DensityNow().Ceil());
     PointerMotion(x, y);
 }
 
@@ -387,15 +416,15 @@ void WaylandBackend::PointerButton(std::uint32_t button, std::uint32_t state) {
 // ------------------------------------------------------------------ peers
 
 TextExtent WaylandBackend::MeasureText(const TFont& font, int designPpi, std::string_view text) {
-    return Measure(ResolveFont(font, designPpi, 96 * scale_), scale_, text, true);
+    return Measure(ResolveFont(font, designPpi, density_.Ppi()), density_.Unit(), text, true);
 }
 
 // At the scale its form's surface is drawn at.
 TextExtent WaylandBackend::MeasureControlText(const TControl& control, std::string_view text) {
-    int scale = scale_;
+    Density d = density_;
     if (const TForm* form = control.ParentForm())
-        if (auto* s = dynamic_cast<FormSurface*>(form->FormPeerPtr()); s && s->Surface()) scale = s->Scale();
-    return Measure(ResolveFont(control.Font(), control.DesignPixelsPerInch(), 96 * scale), scale, text, true);
+        if (auto* s = dynamic_cast<FormSurface*>(form->FormPeerPtr())) d = s->DensityNow();
+    return Measure(ResolveFont(control.Font(), control.DesignPixelsPerInch(), d.Ppi()), d.Unit(), text, true);
 }
 
 std::unique_ptr<vcl::FormPeer> WaylandBackend::CreateFormPeer(TForm& form, vcl::FormPeer* owner) {

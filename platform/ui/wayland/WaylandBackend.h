@@ -24,6 +24,9 @@
 #include "Backend.h"
 
 struct libdecor;
+struct wp_viewporter;
+struct wp_fractional_scale_manager_v1;
+struct xdg_activation_v1;
 
 namespace vcl::wl {
 
@@ -35,6 +38,32 @@ struct Output {
     int scale = 1;
 };
 
+// A surface's scale in 120ths, as fractional scale gives it (120 times the
+// output's integer scale otherwise). At a whole scale the core lays out in
+// logical pixels, each `Unit` device pixels, as before. At a fractional one
+// it lays out in device pixels, as the Windows build does at 96 x scale
+// dpi: the TextHeight rule scales the form, its one-pixel lines are one
+// device pixel, and the surface is the device size over the scale, rounded
+// up (the buffer then the protocol's rounding of that, a pixel more at
+// most, filled with the form's colour).
+struct Density {
+    int scale120 = 120;
+    bool Fractional() const { return scale120 % 120 != 0; }
+    // Device pixels to one of the core's.
+    int Unit() const { return Fractional() ? 1 : scale120 / 120; }
+    int Ppi() const { return (96 * scale120 + 60) / 120; }
+    // The whole scale at or above it, for what only takes whole ones.
+    int Ceil() const { return (scale120 + 119) / 120; }
+    // The logical pixels that hold `units` of the core's.
+    int Logical(int units) const { return Fractional() ? (units * 120 + scale120 - 1) / scale120 : units; }
+    // Device pixels of a logical length, rounded half away from zero.
+    int Device(int logical) const { return (logical * scale120 + 60) / 120; }
+    // The core's pixels of a logical length or position.
+    int Units(int logical) const { return Fractional() ? Device(logical) : logical; }
+    double Units(double logical) const { return Fractional() ? logical * scale120 / 120.0 : logical; }
+    bool operator==(const Density&) const = default;
+};
+
 class WaylandBackend : public Backend {
 public:
     ~WaylandBackend() override;
@@ -43,7 +72,7 @@ public:
     void SetLimitsProblem(std::string why) { limitsProblem_ = std::move(why); }
 
     void Open() override;
-    int ScreenPixelsPerInch() override { return 96 * scale_; }
+    int ScreenPixelsPerInch() override { return density_.Ppi(); }
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
     TextExtent MeasureControlText(const TControl& control, std::string_view text) override;
 
@@ -60,9 +89,15 @@ public:
     wl_compositor* Compositor() const { return compositor_; }
     wl_shm* Shm() const { return shm_; }
     ::libdecor* Decor() const { return decor_; }
-    // The scale a new window starts at: the largest of the outputs'.
-    int DefaultScale() const { return scale_; }
+    wp_viewporter* Viewporter() const { return viewporter_; }
+    wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
+    // The scale a new window starts at: the last one a compositor preferred
+    // for a surface, else the largest of the outputs'.
+    Density DefaultDensity() const { return density_; }
+    void Preferred(Density d);
     int ScaleOf(wl_output* output) const;
+    // The launcher's activation token, for the first window shown, once.
+    void Activate(wl_surface* surface);
     // Runs `action` once the events at hand are dispatched, outside every
     // listener: what the core does may run a nested loop.
     void Later(std::function<void()> action) { later_.push_back(std::move(action)); }
@@ -119,8 +154,13 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     ::libdecor* decor_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
+    std::string activationToken_;
     std::vector<Output> outputs_;
-    int scale_ = 1;
+    Density density_;
+    bool preferred_ = false;  // a compositor said which scale it prefers
     int wakeFd_ = -1;
     std::string displayName_;
     std::deque<std::function<void()>> later_;
