@@ -44,6 +44,11 @@ public:
     // until the matching PopClip.
     virtual void PushClip(const TRect& r) = 0;
     virtual void PopClip() = 0;
+
+    // Device pixels to one of the control's pixels: above 1 where the
+    // backend draws the control's coordinates at a whole scale (Wayland at
+    // 200 %), so that a picture can come at the density it is shown at.
+    virtual int DeviceScale() const { return 1; }
 };
 
 // A one-pixel bevel ring on the edge of `r`: `topLeft` along the top and

@@ -48,9 +48,12 @@ std::pair<int, int> TImage::Scale() const {
     return {form->TextHeight(), form->DesignTextHeight()};
 }
 
-const std::shared_ptr<const TBitmap>& TImage::Picture() const {
-    const std::pair<int, int> scale = Scale();
-    if (scale == shownScale_) return shown_;
+const std::shared_ptr<const TBitmap>& TImage::Picture() const { return PictureAt(Scale(), shown_, shownScale_); }
+
+const std::shared_ptr<const TBitmap>& TImage::PictureAt(std::pair<int, int> scale,
+                                                        std::shared_ptr<const TBitmap>& shown,
+                                                        std::pair<int, int>& key) const {
+    if (scale == key) return shown;
     const auto [num, den] = scale;
     std::shared_ptr<const TBitmap> source = picture_;
     int density = 100;
@@ -66,28 +69,28 @@ const std::shared_ptr<const TBitmap>& TImage::Picture() const {
         }
         source = LoadPicture(name);
     }
-    shownScale_ = scale;
-    shown_ = source;
+    key = scale;
+    shown = source;
     if (source && source->Width > 0 && source->Height > 0) {
         // Its own size, at design, times the scale.
         const int w = MulDiv(MulDiv(source->Width, 100, density), num, den);
         const int h = MulDiv(MulDiv(source->Height, 100, density), num, den);
-        if (w != source->Width || h != source->Height) shown_ = ResizePicture(*source, w, h);
+        if (w != source->Width || h != source->Height) shown = ResizePicture(*source, w, h);
     }
-    return shown_;
+    return shown;
 }
 
 void TImage::SetPicture(std::shared_ptr<const TBitmap> picture) {
     picture_ = std::move(picture);
     pictureResource_.clear();
-    shownScale_ = {0, 0};
+    shownScale_ = deviceShownScale_ = {0, 0};
     TextChanged();
 }
 
 void TImage::SetPictureResource(std::string name) {
     picture_ = nullptr;
     pictureResource_ = std::move(name);
-    shownScale_ = {0, 0};
+    shownScale_ = deviceShownScale_ = {0, 0};
     TextChanged();
 }
 
@@ -144,7 +147,12 @@ void TPanel::Paint(TCanvas& canvas) const {
 }
 
 void TImage::Paint(TCanvas& canvas) const {
-    const auto& picture = Picture();
+    const int device = canvas.DeviceScale();
+    auto scale = Scale();
+    scale.first *= device;
+    // At a device scale above 1 the picture comes at that density, drawn
+    // 1:1 in device pixels, not the form's picture blown up.
+    const auto& picture = device > 1 ? PictureAt(scale, deviceShown_, deviceShownScale_) : Picture();
     const TRect r = PictureRect();
     if (picture && r.Width() > 0 && r.Height() > 0) canvas.DrawPicture(*picture, r);
 }

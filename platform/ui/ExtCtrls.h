@@ -97,10 +97,16 @@ protected:
 private:
     // The form's scale as text heights: now / at design.
     std::pair<int, int> Scale() const;
+    // The picture at `scale`, kept in `shown` for the scale in `key`.
+    const std::shared_ptr<const TBitmap>& PictureAt(std::pair<int, int> scale, std::shared_ptr<const TBitmap>& shown,
+                                                    std::pair<int, int>& key) const;
     std::shared_ptr<const TBitmap> picture_;  // set as a bitmap
     std::string pictureResource_;             // or named among the resources
     mutable std::shared_ptr<const TBitmap> shown_;  // Picture(), for the scale below
     mutable std::pair<int, int> shownScale_{0, 0};
+    // The same in device pixels, for a canvas whose DeviceScale is above 1.
+    mutable std::shared_ptr<const TBitmap> deviceShown_;
+    mutable std::pair<int, int> deviceShownScale_{0, 0};
     bool stretch_ = false;
     bool center_ = false;
 };

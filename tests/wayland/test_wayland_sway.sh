@@ -89,6 +89,20 @@ run_at_scale() {
   # window's Exit is clicked, and nothing happens.
   swaymsg "[title=\"^About\"] move position 0 0" >/dev/null
   sleep 0.2
+  if [ "$s" = 2 ]; then
+    # The picture at 200 %: the denser resource drawn 1:1, not the 100 %
+    # picture blown up. Image1 sits at (44, 0) in the box, at its own size.
+    ax=$(window_field "$ABOUT_TITLE" x) ay=$(window_field "$ABOUT_TITLE" y)
+    wl_shot "$TMP/about-2.png"
+    convert "$TMP/about-2.png" -crop "612x284+$(((ax + 44) * 2))+$((ay * 2))" +repage "$TMP/picture-2.png"
+    convert "$(dirname "$0")/../../app/about.bmp" -filter point -resize 200% "$TMP/picture-blown-up.png"
+    mae() { { compare -metric MAE "$1" "$2" null: 2>&1 || true; } | cut -d' ' -f1 | cut -d. -f1; }
+    dense=$(mae "$TMP/picture-2.png" "$(dirname "$YT_APP")/resources/about-200.bmp")
+    blown=$(mae "$TMP/picture-2.png" "$TMP/picture-blown-up.png")
+    echo "# the picture at 200 %: MAE $dense against the 200 % drawing, $blown against the blow-up"
+    check "scale 2: the About picture is the 200 % drawing, not the 100 % one blown up" \
+      test "$dense" -lt 50 -a "$blown" -gt $((dense * 4 + 200))
+  fi
   wl_pointer move $((x + 60)) $((y + 90))
   wl_pointer click
   sleep 0.3

@@ -49,6 +49,7 @@ public:
     void DrawPicture(const TBitmap& picture, const TRect& r) override;
     void PushClip(const TRect& r) override;
     void PopClip() override;
+    int DeviceScale() const override { return scale_; }
 
 private:
     void Use(TColor color);
