@@ -37,7 +37,13 @@ wait_exit() {
 # The line of sway_windows for the window whose title matches TITLE (an
 # ERE for the whole title, quoted as sway_tree.py quotes it), and one
 # field of it.
-window_line() { sway_windows | grep -E "^app_id=$APP_ID title=$1 "; }
+# The list is read whole before grep looks at it: a grep that stops at the
+# first match would leave the writer a broken pipe, which pipefail counts.
+window_line() {
+  local all
+  all=$(sway_windows) || return 1
+  grep -E "^app_id=$APP_ID title=$1 " <<<"$all"
+}
 window_field() { window_line "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
 has_window() { window_line "$1" >/dev/null; }
 no_window() { ! window_line "$1" >/dev/null; }

@@ -51,6 +51,16 @@ wl_wait_ready() {
   return 1
 }
 
+# out_has PATTERN CMD...: whether CMD's output has a line matching
+# PATTERN. Not a pipe into grep -q: grep leaves at the first match, and
+# under pipefail the writer's SIGPIPE then counts as a failure.
+out_has() {
+  local pattern=$1 out
+  shift
+  out=$("$@") || return 1
+  grep -q -- "$pattern" <<<"$out"
+}
+
 wl_ready_or_gone() {
   local pid=$1
   shift
@@ -173,7 +183,7 @@ CONF
 # Up once its shell has drawn the background, which is then on a
 # screenshot; the screenshooter is offered before that.
 weston_ready() {
-  "$YT_WL_PROBE" --globals | grep -q '^global weston_screenshooter ' &&
+  out_has '^global weston_screenshooter ' "$YT_WL_PROBE" --globals &&
     wl_shot "$WL_RUNTIME/ready.png" &&
     [ "$(convert "$WL_RUNTIME/ready.png" -format '%[hex:p{0,0}]' info:- | cut -c1-6)" = 202020 ]
 }
@@ -221,7 +231,7 @@ mutter_focus() {
 }
 
 mutter_ready() {
-  [ -S "$WL_RUNTIME/wayland-yt" ] && "$YT_WL_PROBE" --globals | grep -q '^global xdg_wm_base '
+  [ -S "$WL_RUNTIME/wayland-yt" ] && out_has '^global xdg_wm_base ' "$YT_WL_PROBE" --globals
 }
 
 # ------------------------------------------------------- what all share

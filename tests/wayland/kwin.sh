@@ -120,7 +120,7 @@ DESKTOP
 # Up once it offers the shell and its screenshots answer with the
 # output's size (the plugin that serves them comes after the socket).
 kwin_ready() {
-  "$YT_WL_PROBE" --globals | grep -q '^global xdg_wm_base ' &&
+  out_has '^global xdg_wm_base ' "$YT_WL_PROBE" --globals &&
     [ "$("$YT_KWIN_SHOT" "$WL_RUNTIME/ready.pam" 2>/dev/null)" = "${KWIN_PIXELS/x/ }" ]
 }
 

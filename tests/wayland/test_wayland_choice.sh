@@ -7,7 +7,7 @@ source "$(dirname "$0")/app.sh"
 wayland_libs() { grep -Eo 'lib(wayland-client|decor-0|xkbcommon|cairo)\.so[^ ]*' "/proc/$APP_PID/maps" | sort -u | tr '\n' ' '; }
 # An X connection among the program's: a peer under /tmp/.X11-unix, or an
 # abstract one (@/tmp/.X11-unix/X...).
-x11_peer() { peer_sockets | grep -q '\.X11-unix'; }
+x11_peer() { out_has '\.X11-unix' peer_sockets; }
 
 XVFB="" SWAY=""
 # A compositor stopped on purpose goes on first, or it could not be stopped.
