@@ -1,5 +1,9 @@
 #include "PortalSettings.h"
 
+#include <poll.h>
+
+#include <cerrno>
+
 namespace desk {
 
 namespace {
@@ -108,6 +112,19 @@ void PortalSettings::Handle(const dbus::Message& m) {
     if (m.type == dbus::kMethodReturn && m.signature == "v") {
         if (const auto v = ParseReadReply(m.body, m.little)) *slot = *v;
     }
+}
+
+bool PortalSettings::AwaitAnswer(std::chrono::steady_clock::time_point deadline) {
+    bool changed = false;
+    while (!Answered()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{Fd(), static_cast<short>(POLLIN | (Writing() ? POLLOUT : 0)), 0};
+        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        if (p.revents && Ready()) changed = true;
+    }
+    return changed;
 }
 
 }  // namespace desk

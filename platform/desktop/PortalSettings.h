@@ -4,6 +4,7 @@
 // StatusWatch is.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // Both reads answered, by a value or an error, or no bus to answer:
     // what a caller waits for, briefly, before it first paints.
     bool Answered() const { return !bus_.Open() || (askScheme_ == 0 && askContrast_ == 0); }
+    // Before the first painting: waits for the first answers until
+    // `deadline`, on this socket alone. True when what the portal says
+    // changed meanwhile.
+    bool AwaitAnswer(std::chrono::steady_clock::time_point deadline);
 
 private:
     void Ask();

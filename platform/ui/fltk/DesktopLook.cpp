@@ -1,9 +1,7 @@
 #include "DesktopLook.h"
 
 #include <FL/Fl.H>
-#include <poll.h>
 
-#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -86,14 +84,7 @@ void FollowDesktopLook(Display* d, int screen) {
 
 void AwaitDesktopLook() {
     Look& l = TheLook();
-    const Clock::time_point until = l.asked + kPortalWait;
-    while (!l.portal.Answered()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) break;
-        pollfd p{l.portal.Fd(), static_cast<short>(POLLIN | (l.portal.Writing() ? POLLOUT : 0)), 0};
-        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
-        if (p.revents && l.portal.Ready()) Apply();
-    }
+    if (l.portal.AwaitAnswer(l.asked + kPortalWait)) Apply();
     WatchPortal();
 }
 
