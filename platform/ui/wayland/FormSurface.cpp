@@ -338,9 +338,10 @@ void FormSurface::PointerButton(bool left, bool down, std::uint32_t serial, std:
     }
 }
 
-void FormSurface::KeyboardFocus(bool active) {
+void FormSurface::KeyboardFocus(bool active, std::uint32_t serial) {
     form_.SetWindowActive(active);
     Invalidate();
+    if (active && !form_.Enabled()) RaiseModal(serial);
 }
 
 // As on X11: the core's keys, letters as typed; Ctrl takes nothing.

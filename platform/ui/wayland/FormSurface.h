@@ -61,7 +61,10 @@ public:
     void PointerLeft();
     void Key(xkb_keysym_t sym, std::uint32_t codepoint, bool down, bool shift, bool alt, bool ctrl,
              std::uint32_t serial);
-    void KeyboardFocus(bool active);
+    // `serial` is the enter's: a window a modal one keeps from input hands
+    // the focus on to it, as Windows activates a modal dialog in its
+    // owner's place.
+    void KeyboardFocus(bool active, std::uint32_t serial);
 
     // From the compositor: the toplevel's next size and states, then the
     // configure that applies them; the frame's mode.

@@ -70,7 +70,7 @@ const wl_keyboard_listener kKeyboardListener = {
     [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
         B(data)->Keymap(format, fd, size);
     },
-    [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s, wl_array*) { B(data)->KeyboardEnter(s); },
+    [](void* data, wl_keyboard*, std::uint32_t serial, wl_surface* s, wl_array*) { B(data)->KeyboardEnter(s, serial); },
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s) { B(data)->KeyboardLeave(s); },
     [](void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
         B(data)->Key(key, state, time, serial);
@@ -306,7 +306,7 @@ void WaylandBackend::DropKeyboard() {
     else
         wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
-    if (FormSurface* f = keyFocus_) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false); });
+    if (FormSurface* f = keyFocus_) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false, 0); });
     keyFocus_ = nullptr;
     if (xkbState_) xkb_state_unref(xkbState_);
     if (keymap_) xkb_keymap_unref(keymap_);
@@ -341,15 +341,15 @@ FormSurface* WaylandBackend::SurfaceOf(wl_surface* surface) const {
     return nullptr;  // a frame's own surface, say
 }
 
-void WaylandBackend::KeyboardEnter(wl_surface* surface) {
+void WaylandBackend::KeyboardEnter(wl_surface* surface, std::uint32_t serial) {
     keyFocus_ = SurfaceOf(surface);
-    if (FormSurface* f = keyFocus_) Later([this, f] { if (Alive(f)) f->KeyboardFocus(true); });
+    if (FormSurface* f = keyFocus_) Later([this, f, serial] { if (Alive(f)) f->KeyboardFocus(true, serial); });
 }
 
 void WaylandBackend::KeyboardLeave(wl_surface* surface) {
     FormSurface* f = SurfaceOf(surface);
     if (f == keyFocus_) keyFocus_ = nullptr;
-    if (f) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false); });
+    if (f) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false, 0); });
 }
 
 void WaylandBackend::Key(std::uint32_t key, std::uint32_t state, std::uint32_t time, std::uint32_t serial) {

@@ -135,7 +135,7 @@ public:
     void SeatCapabilities(std::uint32_t caps);
     void OutputScale(wl_output* output, int scale);
     void Keymap(std::uint32_t format, int fd, std::uint32_t size);
-    void KeyboardEnter(wl_surface* surface);
+    void KeyboardEnter(wl_surface* surface, std::uint32_t serial);
     void KeyboardLeave(wl_surface* surface);
     void Key(std::uint32_t key, std::uint32_t state, std::uint32_t time, std::uint32_t serial);
     void Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
