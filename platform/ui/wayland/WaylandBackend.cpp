@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "FontFallback.h"
 #include "FormSurface.h"
+#include "Keyboard.h"
 #include "LoopSources.h"
 #include "Forms.h"
 #include "Module.h"
@@ -156,8 +157,7 @@ void WaylandBackend::Open() {
     unsetenv("XDG_ACTIVATION_TOKEN");
     unsetenv("DESKTOP_STARTUP_ID");
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!xkb_ || wakeFd_ < 0) Lost();
+    if (!keys_.Open() || wakeFd_ < 0) Lost();
     FollowDesktopColours();
     InstallAccessibility();
 }
@@ -308,30 +308,15 @@ void WaylandBackend::DropKeyboard() {
     keyboard_ = nullptr;
     if (FormSurface* f = keyFocus_) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false, 0); });
     keyFocus_ = nullptr;
-    if (xkbState_) xkb_state_unref(xkbState_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    xkbState_ = nullptr;
-    keymap_ = nullptr;
+    keys_.Forget();
 }
 
 void WaylandBackend::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0) {
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
         close(fd);
         return;
     }
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return;
-    // The text may or may not end in a NUL within `size`.
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(map),
-                                                     strnlen(static_cast<const char*>(map), size),
-                                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    munmap(map, size);
-    if (!keymap) return;
-    if (xkbState_) xkb_state_unref(xkbState_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    xkbState_ = xkb_state_new(keymap_);
+    keys_.SetKeymap(fd, size);
 }
 
 FormSurface* WaylandBackend::SurfaceOf(wl_surface* surface) const {
@@ -353,48 +338,22 @@ void WaylandBackend::KeyboardLeave(wl_surface* surface) {
 }
 
 void WaylandBackend::Key(std::uint32_t key, std::uint32_t state, std::uint32_t time, std::uint32_t serial) {
-    if (!xkbState_ || !keyFocus_) return;
-    const xkb_keycode_t code = key + 8;
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, code);
-    const std::uint32_t cp = xkb_state_key_get_utf32(xkbState_, code);
-    auto active = [&](const char* mod) {
-        return xkb_state_mod_name_is_active(xkbState_, mod, XKB_STATE_MODS_EFFECTIVE) > 0;
-    };
-    const bool shift = active(XKB_MOD_NAME_SHIFT), alt = active(XKB_MOD_NAME_ALT), ctrl = active(XKB_MOD_NAME_CTRL);
+    Keyboard::Key k;
+    if (!keyFocus_ || !keys_.Translate(key, k)) return;
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     FormSurface* f = keyFocus_;
-    KeyNow now = KeyFacts(code, sym, time);
+    KeyNow now{k.sym, k.code, k.xModifiers, time, k.text};
     Later([=, this] {
         if (!Alive(f)) return;
         handlingKey_ = &now;
-        f->Key(sym, cp, down, shift, alt, ctrl, serial);
+        f->Key(k.sym, k.codepoint, down, k.shift, k.alt, k.ctrl, serial);
         handlingKey_ = nullptr;
     });
 }
 
-WaylandBackend::KeyNow WaylandBackend::KeyFacts(xkb_keycode_t code, xkb_keysym_t sym, std::uint32_t time) const {
-    KeyNow k;
-    k.keysym = sym;
-    k.keycode = code;  // evdev's code + 8, as X numbers keys
-    k.timestamp = time;
-    // The real modifiers, X's eight, in X's order.
-    static const char* const kReal[] = {"Shift", "Lock", "Control", "Mod1", "Mod2", "Mod3", "Mod4", "Mod5"};
-    for (unsigned i = 0; i < 8; ++i)
-        if (xkb_state_mod_name_is_active(xkbState_, kReal[i], XKB_STATE_MODS_EFFECTIVE) > 0) k.modifiers |= 1u << i;
-    char text[64] = {};
-    xkb_state_key_get_utf8(xkbState_, code, text, sizeof text);
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (first >= 0x20 && first != 0x7F) {
-        k.text = text;
-    } else if (xkb_keysym_get_name(sym, text, sizeof text) > 0) {
-        k.text = text;
-    }
-    return k;
-}
-
 void WaylandBackend::Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                                std::uint32_t group) {
-    if (xkbState_) xkb_state_update_mask(xkbState_, depressed, latched, locked, 0, 0, group);
+    keys_.Modifiers(depressed, latched, locked, group);
 }
 
 void WaylandBackend::PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {

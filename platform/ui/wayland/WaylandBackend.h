@@ -8,6 +8,7 @@
 //   FormSurface     a form's surface: buffers, painting, and the pointer
 //                   and keys handed to its frame and controls
 //   Toplevel        its xdg-shell role
+//   Keyboard        the keymap and the modifiers' state
 //   ControlPeers    the peers of the other controls
 //   CairoCanvas     the core's canvas on cairo, and the fonts
 #pragma once
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "Keyboard.h"
 
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
@@ -154,7 +156,6 @@ private:
     Wait Flush(int timeoutMs);
     void RunLater();
     void DropKeyboard();
-    KeyNow KeyFacts(xkb_keycode_t code, xkb_keysym_t sym, std::uint32_t time) const;
     // The theme's cursor over our windows: a client that sets none has none.
     void SetCursor(std::uint32_t serial, int scale, const char* name);
     FormSurface* SurfaceOf(wl_surface* surface) const;
@@ -183,9 +184,7 @@ private:
     std::vector<FormSurface*> forms_;
     std::string limitsProblem_;  // what the resource limits lack, said at Open
 
-    xkb_context* xkb_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* xkbState_ = nullptr;
+    Keyboard keys_;
     FormSurface* keyFocus_ = nullptr;
     const KeyNow* handlingKey_ = nullptr;
     FormSurface* pointerFocus_ = nullptr;
