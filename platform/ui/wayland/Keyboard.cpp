@@ -12,11 +12,6 @@ Keyboard::~Keyboard() {
     if (context_) xkb_context_unref(context_);
 }
 
-bool Keyboard::Open() {
-    if (!context_) context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    return context_ != nullptr;
-}
-
 void Keyboard::DropMap() {
     if (text_) munmap(text_, textSize_);
     text_ = nullptr;
@@ -47,7 +42,9 @@ void Keyboard::SetKeymap(int fd, std::uint32_t size) {
 
 bool Keyboard::Compile() {
     if (state_) return true;
-    if (!text_ || !context_) return false;
+    if (!text_) return false;
+    if (!context_) context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!context_) return false;
     // The text may or may not end in a NUL within its size.
     const char* text = static_cast<const char*>(text_);
     keymap_ = xkb_keymap_new_from_buffer(context_, text, strnlen(text, textSize_), XKB_KEYMAP_FORMAT_TEXT_V1,

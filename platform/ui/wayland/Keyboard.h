@@ -20,7 +20,6 @@ public:
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
-    bool Open();
     // Takes `fd`, an XKB v1 text keymap of `size` bytes.
     void SetKeymap(int fd, std::uint32_t size);
     void Forget();

@@ -157,7 +157,7 @@ void WaylandBackend::Open() {
     unsetenv("XDG_ACTIVATION_TOKEN");
     unsetenv("DESKTOP_STARTUP_ID");
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (!keys_.Open() || wakeFd_ < 0) Lost();
+    if (wakeFd_ < 0) Lost();
     FollowDesktopColours();
     InstallAccessibility();
 }
