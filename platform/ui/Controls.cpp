@@ -105,7 +105,7 @@ void TControl::TextChanged() {
 }
 
 void TControl::CreatePeer(ControlPeer* parentPeer) {
-    if (!peer_ && parentPeer) peer_ = MakePeer(Platform(), *parentPeer);
+    if (!peer_ && parentPeer) peer_ = Platform().CreatePeer(*this, *parentPeer);
 }
 
 void TControl::DestroyPeer() { peer_.reset(); }

@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "Forms.h"
+#include "Kinds.h"
 
 namespace vcl {
 
@@ -19,9 +20,7 @@ std::vector<TBevelRing> TPanel::BevelRings() const {
     return rings;
 }
 
-std::unique_ptr<ControlPeer> TPanel::MakePeer(Backend& backend, ControlPeer& parent) {
-    return backend.CreatePanelPeer(*this, parent);
-}
+VCL_REGISTER_CONTROL_KIND(TPanel);
 
 const PropertyTable& TPanel::Properties() {
     static const PropertyTable table = [] {
@@ -114,9 +113,7 @@ TRect TImage::AccessibleImageRect() const {
     return {left, top, std::max(left, std::min(Width(), p.Right)), std::max(top, std::min(Height(), p.Bottom))};
 }
 
-std::unique_ptr<ControlPeer> TImage::MakePeer(Backend& backend, ControlPeer& parent) {
-    return backend.CreateImagePeer(*this, parent);
-}
+VCL_REGISTER_CONTROL_KIND(TImage);
 
 const PropertyTable& TImage::Properties() {
     static const PropertyTable table = [] {

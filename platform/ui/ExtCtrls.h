@@ -41,7 +41,7 @@ public:
     // inner one's, each BevelWidth rings deep.
     std::vector<TBevelRing> BevelRings() const;
     // Its look without the controls inside, for a backend that draws it.
-    void Paint(TCanvas& canvas) const;
+    void Paint(TCanvas& canvas) const override;
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }
     std::string AccessibleName() const override { return StripAccelChars(Caption()); }
@@ -49,7 +49,6 @@ public:
     static const PropertyTable& Properties();
 
 protected:
-    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     TPanelBevel bevelOuter_ = bvRaised;
@@ -80,7 +79,7 @@ public:
     // empty without a picture. Drawn scaled when its size differs from the
     // picture's.
     TRect PictureRect() const;
-    void Paint(TCanvas& canvas) const;
+    void Paint(TCanvas& canvas) const override;
 
     // It has no caption: it is named as the program's banner, on every
     // backend.
@@ -92,7 +91,6 @@ public:
     static const PropertyTable& Properties();
 
 protected:
-    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     // The form's scale as text heights: now / at design.

@@ -93,10 +93,6 @@ void TForm::HandleNeeded() {
     for (TControl* c : Controls()) c->CreatePeer(Peer());
 }
 
-std::unique_ptr<ControlPeer> TForm::MakePeer(Backend&, ControlPeer&) {
-    throw EInvalidOperation("a form cannot sit inside another control");
-}
-
 TPoint TForm::PlaceIn(const TRect& area, int w, int h) const {
     int x = Left(), y = Top();
     if (position_ == poScreenCenter) {
@@ -270,6 +266,7 @@ void TForm::ButtonsChanged() {
 
 void TForm::RemovingControl(TControl* control) {
     if (spaceDown_ == control) spaceDown_ = nullptr;
+    if (captured_ == control) captured_ = nullptr;
     if (activeControl_ == control) SetActiveControl(nullptr);
 }
 
@@ -283,7 +280,57 @@ bool TForm::DialogKeyUp(int key) {
 
 void TForm::LetGo() {
     spaceDown_ = nullptr;
+    captured_ = nullptr;
     TWinControl::LetGo();
+}
+
+namespace {
+// Where `c` lies in its form's client area.
+TRect ClientRect(const TControl& c) {
+    int x = 0, y = 0;
+    for (const TControl* p = &c; p && !dynamic_cast<const TForm*>(p); p = p->Parent()) {
+        x += p->Left();
+        y += p->Top();
+    }
+    return {x, y, x + c.Width(), y + c.Height()};
+}
+
+bool Contains(const TRect& r, int x, int y) { return x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom; }
+
+TControl* DeepestAt(const TWinControl& parent, int x, int y) {
+    const auto& controls = parent.Controls();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        TControl* c = *it;
+        if (!c->Visible() || !Contains({c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()}, x, y))
+            continue;
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            if (TControl* deeper = DeepestAt(*w, x - c->Left(), y - c->Top())) return deeper;
+        return c;
+    }
+    return nullptr;
+}
+}  // namespace
+
+TControl* TForm::ControlAt(int x, int y) const { return DeepestAt(*this, x, y); }
+
+void TForm::PointerDown(int x, int y) {
+    if (!Enabled() || captured_) return;
+    TControl* c = ControlAt(x, y);
+    if (c && c->MouseDown()) captured_ = c;
+}
+
+void TForm::PointerMove(int x, int y) {
+    if (captured_) captured_->MouseDrag(Contains(ClientRect(*captured_), x, y));
+}
+
+void TForm::PointerUp(int x, int y) {
+    TControl* c = captured_;
+    captured_ = nullptr;
+    if (c) c->MouseUp(Contains(ClientRect(*c), x, y));
+}
+
+void TForm::PointerLeave() {
+    if (captured_) captured_->MouseDrag(false);
 }
 
 TWinControl* TForm::FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const {

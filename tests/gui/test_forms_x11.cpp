@@ -30,10 +30,7 @@ public:
     int ScreenPixelsPerInch() override { return real->ScreenPixelsPerInch(); }
     TextExtent MeasureText(const TFont& f, int ppi, std::string_view t) override { return real->MeasureText(f, ppi, t); }
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& f, FormPeer* o) override { return real->CreateFormPeer(f, o); }
-    std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& c, ControlPeer& p) override { return real->CreateLabelPeer(c, p); }
-    std::unique_ptr<ControlPeer> CreateButtonPeer(TButton& c, ControlPeer& p) override { return real->CreateButtonPeer(c, p); }
-    std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& c, ControlPeer& p) override { return real->CreatePanelPeer(c, p); }
-    std::unique_ptr<ControlPeer> CreateImagePeer(TImage& c, ControlPeer& p) override { return real->CreateImagePeer(c, p); }
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& c, ControlPeer& p) override { return real->CreatePeer(c, p); }
     void WaitAndDispatch() override { real->WaitAndDispatch(); }
     void Wake() override { real->Wake(); }
     void ShowErrorBox(const std::string& title, const std::string& text) override { errors.push_back(title + ": " + text); }

@@ -1,6 +1,10 @@
 #include "RecordingBackend.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -93,12 +97,21 @@ std::unique_ptr<FormPeer> RecordingBackend::CreateFormPeer(TForm& form, FormPeer
     return std::make_unique<Peer>(*this, form);
 }
 
-#define VCL_RECORDED_PEER(Kind)                                                                  \
-    std::unique_ptr<ControlPeer> RecordingBackend::Create##Kind##Peer(T##Kind& c, ControlPeer&) { \
-        return Made(*this, T##Kind::kClassName, c);                                              \
-    }
-VCL_CONTROL_KINDS(VCL_RECORDED_PEER)
-#undef VCL_RECORDED_PEER
+namespace {
+// "TButton" for a vcl::TButton.
+std::string KindName(const TControl& c) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string s = status == 0 && name ? name : typeid(c).name();
+    std::free(name);
+    const std::size_t colon = s.rfind("::");
+    return colon == std::string::npos ? s : s.substr(colon + 2);
+}
+}  // namespace
+
+std::unique_ptr<ControlPeer> RecordingBackend::CreatePeer(TControl& c, ControlPeer&) {
+    return Made(*this, KindName(c).c_str(), c);
+}
 
 void RecordingBackend::WaitAndDispatch() {
     // A test whose loop would wait for ever fails instead.

@@ -31,7 +31,7 @@ public:
     int ScreenPixelsPerInch() override { return ppi; }
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) override;
-    VCL_PEER_FACTORY_OVERRIDES
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control, ControlPeer& parent) override;
     void WaitAndDispatch() override;
     void Wake() override { ++wakes; }
     int wakes = 0;

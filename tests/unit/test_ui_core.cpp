@@ -319,20 +319,23 @@ TEST(Controls, ALabelShowsItsParentsColourUntilGivenItsOwn) {
     EXPECT_EQ(own->Panel1->Color(), clBtnFace);
 }
 
-TEST(Kinds, EveryListedKindIsMadeByItsOwnClassWithItsOwnSettings) {
-    std::vector<std::pair<std::string, const std::type_info*>> kinds;
-#define LISTED(Kind) kinds.emplace_back(T##Kind::kClassName, &typeid(T##Kind));
-    VCL_CONTROL_KINDS(LISTED)
-#undef LISTED
-    ASSERT_EQ(kinds.size(), 4u);
+TEST(Kinds, EachKindIsMadeByItsOwnClassWithItsOwnSettings) {
+    const std::pair<std::string, const std::type_info*> kinds[] = {
+        {TLabel::kClassName, &typeid(TLabel)},
+        {TButton::kClassName, &typeid(TButton)},
+        {TPanel::kClassName, &typeid(TPanel)},
+        {TImage::kClassName, &typeid(TImage)},
+    };
     for (const auto& [name, type] : kinds) {
         SCOPED_TRACE(name);
         const ControlKind* kind = FindControlKind(name);
         ASSERT_NE(kind, nullptr);
         std::unique_ptr<TControl> made(kind->Create(nullptr));
         EXPECT_TRUE(typeid(*made) == *type);
-        EXPECT_TRUE(kind->Properties.count("Left"));
+        EXPECT_TRUE(kind->Properties().count("Left"));
     }
+    // Every registered kind is found by its name.
+    for (std::string_view name : ControlKindNames()) EXPECT_NE(FindControlKind(name), nullptr) << name;
     EXPECT_EQ(FindControlKind("TForm"), nullptr);  // a form holds kinds, it is none
     EXPECT_EQ(FindControlKind("TCheckBox"), nullptr);
 }

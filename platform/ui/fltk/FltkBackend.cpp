@@ -144,20 +144,8 @@ std::unique_ptr<vcl::FormPeer> FltkBackend::CreateFormPeer(TForm& form, vcl::For
     return std::make_unique<FormPeer>(form, static_cast<FormPeer*>(owner));
 }
 
-std::unique_ptr<ControlPeer> FltkBackend::CreateLabelPeer(TLabel& label, ControlPeer& parent) {
-    return std::make_unique<LabelPeer>(label, ContainerOf(parent));
-}
-
-std::unique_ptr<ControlPeer> FltkBackend::CreateButtonPeer(TButton& button, ControlPeer& parent) {
-    return std::make_unique<ButtonPeer>(button, ContainerOf(parent));
-}
-
-std::unique_ptr<ControlPeer> FltkBackend::CreatePanelPeer(TPanel& panel, ControlPeer& parent) {
-    return std::make_unique<PanelPeer>(panel, ContainerOf(parent));
-}
-
-std::unique_ptr<ControlPeer> FltkBackend::CreateImagePeer(TImage& image, ControlPeer& parent) {
-    return std::make_unique<ImagePeer>(image, ContainerOf(parent));
+std::unique_ptr<ControlPeer> FltkBackend::CreatePeer(TControl& control, ControlPeer& parent) {
+    return std::make_unique<PaintedPeer>(control, ContainerOf(parent));
 }
 
 void FltkBackend::WaitAndDispatch() {

@@ -51,8 +51,6 @@ public:
     // handled.
     void Invalidate() { dirty_ = true; }
     void PaintIfDirty();
-    // A node is going away: it no longer follows the pointer.
-    void Forget(Node* node);
 
     // From the seat, in the surface's logical pixels; `serial` names the
     // event for what the compositor is asked in answer.
@@ -143,7 +141,7 @@ private:
     bool dirty_ = false;
     bool painted_ = false;
     double pointerX_ = 0, pointerY_ = 0;
-    Node* pressed_ = nullptr;  // follows the pointer while the left button is down
+    bool clientPressed_ = false;  // the left button went down on the client area
     bool framePressed_ = false;  // the left button went down on the frame
     TFramePart cursorPart_ = TFramePart::Nowhere;
 };

@@ -450,20 +450,8 @@ bool WaylandBackend::Alive(const FormSurface* surface) const {
     return std::find(forms_.begin(), forms_.end(), surface) != forms_.end();
 }
 
-std::unique_ptr<ControlPeer> WaylandBackend::CreateLabelPeer(TLabel& label, ControlPeer& parent) {
-    return std::make_unique<LabelPeer>(label, NodeOf(parent));
-}
-
-std::unique_ptr<ControlPeer> WaylandBackend::CreateButtonPeer(TButton& button, ControlPeer& parent) {
-    return std::make_unique<ButtonPeer>(button, NodeOf(parent));
-}
-
-std::unique_ptr<ControlPeer> WaylandBackend::CreatePanelPeer(TPanel& panel, ControlPeer& parent) {
-    return std::make_unique<PanelPeer>(panel, NodeOf(parent));
-}
-
-std::unique_ptr<ControlPeer> WaylandBackend::CreateImagePeer(TImage& image, ControlPeer& parent) {
-    return std::make_unique<ImagePeer>(image, NodeOf(parent));
+std::unique_ptr<ControlPeer> WaylandBackend::CreatePeer(TControl& control, ControlPeer& parent) {
+    return std::make_unique<PaintedPeer>(control, NodeOf(parent));
 }
 
 void WaylandBackend::ShowErrorBox(const std::string& title, const std::string& text) { ShowErrorForm(title, text); }
