@@ -92,8 +92,13 @@ void FltkBackend::Open() {
     const char* name = std::getenv("DISPLAY");
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
-        const std::string why = name && *name ? std::string("cannot open display \"") + name + "\""
-                                              : std::string("cannot open display: DISPLAY is not set");
+        std::string why;
+        if (name && *name)
+            why = std::string("cannot open display \"") + name + "\"";
+        else if (!waylandFailure_.empty())
+            why = waylandFailure_ + ", and DISPLAY is not set";
+        else
+            why = "cannot open display: DISPLAY is not set";
         throw Exception(std::string(program_invocation_short_name) + ": " + why);
     }
     x11::Startup().TakeFromEnvironment();
@@ -214,10 +219,16 @@ bool CompositorNamed() {
     return stat((std::string(dir) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+std::string NoCompositor() {
+    const char* d = std::getenv("WAYLAND_DISPLAY");
+    return std::string("cannot connect to the Wayland compositor \"") + (d && *d ? d : "wayland-0") + "\"";
+}
+
 // The Wayland backend, connected; null where the module is missing or no
-// compositor answers. `why` says which.
-std::unique_ptr<Backend> LoadWayland(std::string& why) {
+// compositor answers. `why` says which; `loaded`, whether the module was.
+std::unique_ptr<Backend> LoadWayland(std::string& why, bool& loaded) {
     why = "the Wayland module " YT_WAYLAND_MODULE_FILE " is not installed";
+    loaded = false;
     for (const std::string& path : rtl::ModuleCandidates(YT_WAYLAND_MODULE_FILE, YT_WAYLAND_MODULE_DIR)) {
         if (access(path.c_str(), R_OK) != 0) continue;
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -231,8 +242,8 @@ std::unique_ptr<Backend> LoadWayland(std::string& why) {
             continue;  // left loaded: whatever it set up stays valid
         }
         if (Backend* b = entry(YT_WAYLAND_MODULE_ABI)) return std::unique_ptr<Backend>(b);
-        const char* d = std::getenv("WAYLAND_DISPLAY");
-        why = std::string("cannot connect to the Wayland compositor \"") + (d && *d ? d : "wayland-0") + "\"";
+        why = NoCompositor();
+        loaded = true;
         return nullptr;
     }
     return nullptr;
@@ -246,12 +257,15 @@ std::unique_ptr<Backend> CreatePlatformBackend() {
 #ifdef YT_WAYLAND_MODULE_DIR
     if (choice == Choice::wayland || (choice == Choice::automatic && CompositorNamed())) {
         std::string why;
-        if (auto b = LoadWayland(why)) return b;
-        // Asked for by name, it is that or nothing; otherwise X11 quietly.
+        bool loaded = false;
+        if (auto b = LoadWayland(why, loaded)) return b;
+        // Asked for by name, it is that or nothing; otherwise X11 quietly,
+        // unless there is no X server either: then the one line says both.
         if (choice == Choice::wayland) {
             std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
             std::exit(1);
         }
+        return std::make_unique<fltk::FltkBackend>(loaded ? why : NoCompositor() + " (" + why + ")");
     }
 #else
     if (choice == Choice::wayland) {

@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <utility>
 
 #include "Backend.h"
 
@@ -27,6 +28,11 @@ namespace vcl::fltk {
 
 class FltkBackend : public Backend {
 public:
+    FltkBackend() = default;
+    // After a Wayland compositor was tried and failed: what Open says, with
+    // the missing DISPLAY, where there is no X server either.
+    explicit FltkBackend(std::string waylandFailure) : waylandFailure_(std::move(waylandFailure)) {}
+
     void Open() override;
     int ScreenPixelsPerInch() override { return ppi_; }
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
@@ -40,6 +46,7 @@ public:
     std::span<const unsigned char> PictureResource(std::string_view name) override;
 
 private:
+    std::string waylandFailure_;
     int ppi_ = 96;
     ::Window wake_ = 0;
 };
