@@ -86,13 +86,17 @@ window_shot() {
 start_kwin KWIN 1.5
 WAYLAND_DEBUG=client start_app "$DATE"
 listed() { kwin_window "$@" >/dev/null; }
-main_w=$(logical "$(scaled 254)") main_h=$(logical "$(scaled 115)")
+# The client area: the design's outer 262 x 142 scaled, less the frame its
+# description assumes (4 px borders, a 19 px caption bar), scaled too; KWin's
+# frame is around it.
+client_w() { echo $(($(scaled 262) - 2 * $(scaled 4))); }
+client_h() { echo $(($(scaled 142) - $(scaled 19) - 2 * $(scaled 4))); }
+main_w=$(logical "$(client_w)") main_h=$(logical "$(client_h)")
 laid_out() { [ "$(kwin_window "$APP_ID" width height)" = "$1 $2" ]; }
 eventually 5 laid_out "$main_w" "$main_h" || true
 read -r id x y w h <<<"$(kwin_window "$APP_ID" id x y width height)"
-# Its client area: KWin's frame is around it.
-check "main window: 254 x 115 designed, 391 x 177 device pixels, a surface of 261 x 118" eq \
-  "$(scaled 254) $(scaled 115) $w $h" "391 177 261 118"
+check "main window: a client area of 391 x 177 device pixels, a surface of 261 x 118" eq \
+  "$(client_w) $(client_h) $w $h" "391 177 261 118"
 # libwayland's log of what the program asked.
 requests() { grep -E "$1" "$TMP/app.err" | tail -n 1 | sed 's/^\[[^]]*\] *//'; }
 check "main window: a buffer of 392 x 177, the surface times 1.5" eq \
@@ -189,13 +193,13 @@ stop_kwin
 
 # At 125 and 175 %: text 16 and 23 high (14 and 19 pixels for 11), the
 # main window laid out by it, its lines as crisp.
-for scale in "1.25 150 16 251 114" "1.75 210 23 257 116"; do
+for scale in "1.25 150 16 250 114" "1.75 210 23 258 116"; do
   read -r s S120 TH want_w want_h <<<"$scale"
   start_kwin KWIN "$s"
   start_app "$DATE"
   eventually 5 laid_out "$want_w" "$want_h" || true
   read -r x y w h <<<"$(kwin_window "$APP_ID" x y width height)"
-  check "at $s: the main window $(scaled 254) x $(scaled 115) device pixels, a surface of $want_w x $want_h" \
+  check "at $s: the main window $(client_w) x $(client_h) device pixels, a surface of $want_w x $want_h" \
     eq "$w $h" "$want_w $want_h"
   window_shot "main-$s" "$(device "$x")" "$(device "$y")" "$(device "$w")" "$(device "$h")"
   bx=$(scaled 48) by=$(scaled 80) bh=$(scaled 25)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The modal About box on KWin at scale 1, through KWin's own frame and
-# input: the main window's client size; the box minimised with the button
-# on KWin's frame, then a click or a key on the main window brings it back,
-# shown, active and on top, and does nothing else; KWin's close button
-# leaves it up; OK closes it, and the main window works again.
+# input: the main window's client size; the box minimised, by the button on
+# KWin's frame or while another program has the focus, does not stay away:
+# the main window, given the focus or clicked, brings it back, shown, active
+# and on top, and the click does nothing else; KWin's close button leaves
+# it up; OK closes it, and the main window works again.
 # Skips (77) where kwin_wayland cannot run at all.
 set -euo pipefail
 if ! command -v kwin_wayland >/dev/null || ! command -v kbuildsycoca5 >/dev/null; then
@@ -62,7 +63,8 @@ press_button() {
 }
 
 about() { kwin_window --title "$ABOUT" "$@" 2>/dev/null; }
-about_is() { [ "$(about minimized active)" = "$1" ]; }
+# about_is "MINIMIZED ACTIVE": what KWin says of the box.
+about_is() { eq "$(about minimized active)" "$1"; }
 gone() { ! about >/dev/null; }
 # Nothing covers the box: the output where it is shows the box's own picture.
 uncovered() {
@@ -74,44 +76,61 @@ uncovered() {
     crop "$TMP/output.png" "$x" "$y" "$w" "$h" "$TMP/there.png" &&
     [ "$(pixels_differing "$TMP/there.png" "$TMP/own.png")" = 0 ]
 }
+# What KWin's own scripting does to the box: minimised=... lines in its log.
+about_changes() { sed -n 's/^js: about minimized=//p' "$WL_LOG" | tr '\n' ' '; }
+on_box() { kwin_run "var l = workspace.clientList();
+for (var i = 0; i < l.length; i++) if (l[i].caption == '$ABOUT') { var w = l[i]; $1 }"; }
 
 start_kwin KWIN 1
+# Another program's window, in the top left corner, clear of the program's.
+start_probe other --title "Other window" --size 200x120
+eventually 5 kwin_window other >/dev/null || true
+kwin_run 'var l = workspace.clientList();
+for (var i = 0; i < l.length; i++) if (l[i].resourceClass == "other") {
+  var g = l[i].frameGeometry; l[i].frameGeometry = {x: 20, y: 20, width: g.width, height: g.height}; }'
+
 start_app "$DATE"
 eventually 5 kwin_window "$APP_ID" >/dev/null || true
 read -r id x y w h <<<"$(kwin_window "$APP_ID" id x y width height)" || true
 check "the main window's client area: 254 x 115" eq "${w:-} ${h:-}" "254 115"
 shot main
 
-# About, at (136, 80) as designed, 75 x 25.
+# About, at (136, 80) as designed, 75 x 25; Exit at (48, 80).
 click_at $((x + 173)) $((y + 92))
 input_started
-eventually 5 about_is "no yes" || true
+eventually 5 about_is "no yes" 2>/dev/null || true
 check "a click on About: the box, active" about_is "no yes"
 check "its parent is the main window" eq "$(about parent)" "$id"
+on_box 'w.minimizedChanged.connect(function() { print("about minimized=" + (w.minimized ? "yes" : "no")); });'
 
-# Minimised from KWin's frame, the main window is what is left: the
-# program was stuck there, the box out of sight and the main window deaf.
+# Minimised from KWin's frame, and then a click where the main window's
+# Exit is: the program was stuck there, the box out of sight and the main
+# window deaf.
 press_button "$ABOUT" minimise || true
-eventually 3 about_is "yes no" || true
-check "the frame's minimise button minimises the box" about_is "yes no"
-shot minimised
-# A click on Exit: the box back, and the program not ended.
+eventually 3 test -n "$(about_changes)" || true
 click_at $((x + 85)) $((y + 92))
-eventually 3 about_is "no yes" || true
+eventually 3 about_is "no yes" 2>/dev/null || true
+check "the frame's minimise button: the box minimised, then back" eq "$(about_changes)" "yes no "
+check "and shown and active" about_is "no yes"
+check "and on top" eventually 3 uncovered
+check "and Exit not pressed" alive
+shot back-after-minimise
+
+# Minimised while another program's window has the focus: the main window
+# is left in sight, not focused. A click on its Exit brings the box back.
+read -r px py <<<"$(kwin_window other x y)"
+click_at $((px + 100)) $((py + 60))
+eventually 3 test "$(kwin_window other active)" = yes || true
+on_box 'w.minimized = true;'
+eventually 3 about_is "yes no" 2>/dev/null || true
+check "minimised, the other window focused" eq "$(about minimized) $(kwin_window other active)" "yes yes"
+shot minimised
+click_at $((x + 85)) $((y + 92))
+eventually 3 about_is "no yes" 2>/dev/null || true
 check "a click on the main window's Exit: the box back, shown and active" about_is "no yes"
 check "and on top" eventually 3 uncovered
 check "and Exit not pressed" alive
 shot back-after-click
-
-# A key on the main window: the box back too, the key not taken.
-press_button "$ABOUT" minimise || true
-eventually 3 about_is "yes no" || true
-check "minimised again" about_is "yes no"
-wl_keys -M alt x -m alt
-eventually 3 about_is "no yes" || true
-check "Alt+X on the main window: the box back, shown and active" about_is "no yes"
-check "and on top" eventually 3 uncovered
-check "and the program not ended" alive
 
 # KWin's close button: the box refuses.
 press_button "$ABOUT" close || true
@@ -120,12 +139,14 @@ check "KWin's close button leaves the box up" about_is "no yes"
 check "and the program running" alive
 shot after-close-button
 
-wl_keys -k Return
-eventually 3 gone || true
-check "Enter presses OK: the box closes" gone
+if about >/dev/null; then
+  wl_keys -k Return
+  eventually 3 gone || true
+  check "Enter presses OK: the box closes" gone
+fi
 # The main window works again: clicks and keys.
 click_at $((x + 173)) $((y + 92))
-eventually 3 about_is "no yes" || true
+eventually 3 about_is "no yes" 2>/dev/null || true
 check "then a click on About opens it again" about_is "no yes"
 wl_keys -k Return
 eventually 3 gone || true

@@ -193,6 +193,10 @@ check "the About box's parent is the main window" \
   grep -Eq "$about\.set_parent\($main\)" "$TMP/app.err"
 check "its size is fixed: minimum and maximum 402 x 265" \
   bash -c "grep -Eq '$about\.set_min_size\(402, 265\)' '$TMP/app.err' && grep -Eq '$about\.set_max_size\(402, 265\)' '$TMP/app.err'"
+# The box refuses a close request: OK alone leaves it.
+swaymsg "[title=\"^About\"] kill" >/dev/null
+sleep 0.3
+check "a close request leaves the About box up" has_window "$ABOUT_TITLE"
 wl_keys -k Return
 eventually 3 no_window "$ABOUT_TITLE" || true
 swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null
