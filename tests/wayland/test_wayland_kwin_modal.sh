@@ -3,8 +3,9 @@
 # input: the main window's client size; the box minimised, by the button on
 # KWin's frame or while another program has the focus, does not stay away:
 # the main window, given the focus or clicked, brings it back, shown, active
-# and on top, and the click does nothing else; KWin's close button leaves
-# it up; OK closes it, and the main window works again.
+# and on top, and the click does nothing else; KWin's close button closes
+# it as OK does (as a window manager's close on X11), and the main window
+# works again.
 # Skips (77) where kwin_wayland cannot run at all.
 set -euo pipefail
 if ! command -v kwin_wayland >/dev/null || ! command -v kbuildsycoca5 >/dev/null; then
@@ -132,10 +133,10 @@ check "and on top" eventually 3 uncovered
 check "and Exit not pressed" alive
 shot back-after-click
 
-# KWin's close button: the box refuses.
+# KWin's close button: taken as OK.
 press_button "$ABOUT" close || true
-sleep 0.5
-check "KWin's close button leaves the box up" about_is "no yes"
+eventually 3 gone || true
+check "KWin's close button closes the box as OK does" gone
 check "and the program running" alive
 shot after-close-button
 
