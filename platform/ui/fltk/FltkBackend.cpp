@@ -5,8 +5,6 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
-#include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,10 +28,6 @@
 #include "Resources.h"
 #include "x11/Atoms.h"
 #include "x11/StartupNotify.h"
-#ifdef YT_WAYLAND_MODULE_DIR
-#include "Module.h"
-#include "ModulePaths.h"
-#endif
 
 namespace vcl {
 namespace fltk {
@@ -178,90 +172,9 @@ std::span<const unsigned char> FltkBackend::PictureResource(std::string_view nam
     return res::Find(name);
 }
 
+std::unique_ptr<Backend> CreateBackend(std::string& /*why*/, std::string& tried) {
+    return std::make_unique<FltkBackend>(tried);
+}
+
 }  // namespace fltk
-
-namespace {
-
-// YEARTALLY_BACKEND, in the manner of GDK_BACKEND: x11 or wayland, else
-// the one the session offers.
-enum class Choice { automatic, x11, wayland };
-
-Choice ChosenBackend() {
-    const char* v = std::getenv("YEARTALLY_BACKEND");
-    if (!v || !*v) return Choice::automatic;
-    if (std::strcmp(v, "x11") == 0) return Choice::x11;
-    if (std::strcmp(v, "wayland") == 0) return Choice::wayland;
-    std::fprintf(stderr, "%s: YEARTALLY_BACKEND=\"%s\" is not a backend: x11 or wayland\n",
-                 program_invocation_short_name, v);
-    std::exit(1);
-}
-
-#ifdef YT_WAYLAND_MODULE_DIR
-// A compositor is there to ask: WAYLAND_DISPLAY names one, or the default
-// socket exists (as GTK and FLTK decide).
-bool CompositorNamed() {
-    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) return true;
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    if (!dir || !*dir) return false;
-    struct stat st {};
-    return stat((std::string(dir) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
-std::string NoCompositor() {
-    const char* d = std::getenv("WAYLAND_DISPLAY");
-    return std::string("cannot connect to the Wayland compositor \"") + (d && *d ? d : "wayland-0") + "\"";
-}
-
-// The Wayland backend, connected; null where the module is missing or no
-// compositor answers. `why` says which; `loaded`, whether the module was.
-std::unique_ptr<Backend> LoadWayland(std::string& why, bool& loaded) {
-    why = "the Wayland module " YT_WAYLAND_MODULE_FILE " is not installed";
-    loaded = false;
-    for (const std::string& path : rtl::ModuleCandidates(YT_WAYLAND_MODULE_FILE, YT_WAYLAND_MODULE_DIR)) {
-        if (access(path.c_str(), R_OK) != 0) continue;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            why = dlerror();
-            continue;
-        }
-        auto entry = reinterpret_cast<YtWaylandEntry>(dlsym(handle, YT_WAYLAND_MODULE_ENTRY));
-        if (!entry) {
-            why = path + " is not the program's Wayland module";
-            continue;  // left loaded: whatever it set up stays valid
-        }
-        if (Backend* b = entry(YT_WAYLAND_MODULE_ABI)) return std::unique_ptr<Backend>(b);
-        why = NoCompositor();
-        loaded = true;
-        return nullptr;
-    }
-    return nullptr;
-}
-#endif
-
-}  // namespace
-
-std::unique_ptr<Backend> CreatePlatformBackend() {
-    const Choice choice = ChosenBackend();
-#ifdef YT_WAYLAND_MODULE_DIR
-    if (choice == Choice::wayland || (choice == Choice::automatic && CompositorNamed())) {
-        std::string why;
-        bool loaded = false;
-        if (auto b = LoadWayland(why, loaded)) return b;
-        // Asked for by name, it is that or nothing; otherwise X11 quietly,
-        // unless there is no X server either: then the one line says both.
-        if (choice == Choice::wayland) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
-            std::exit(1);
-        }
-        return std::make_unique<fltk::FltkBackend>(loaded ? why : NoCompositor() + " (" + why + ")");
-    }
-#else
-    if (choice == Choice::wayland) {
-        std::fprintf(stderr, "%s: built without the Wayland backend\n", program_invocation_short_name);
-        std::exit(1);
-    }
-#endif
-    return std::make_unique<fltk::FltkBackend>();
-}
-
 }  // namespace vcl

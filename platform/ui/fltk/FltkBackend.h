@@ -51,4 +51,8 @@ private:
     ::Window wake_ = 0;
 };
 
+// For the list of backends: X11 opens at Open, where it says what stands in
+// its way, after what the backends tried before (`tried`).
+std::unique_ptr<Backend> CreateBackend(std::string& why, std::string& tried);
+
 }  // namespace vcl::fltk

@@ -78,7 +78,4 @@ std::span<const unsigned char> Win32Backend::PictureResource(std::string_view na
 }
 
 }  // namespace win32
-
-std::unique_ptr<Backend> CreatePlatformBackend() { return std::make_unique<win32::Win32Backend>(); }
-
 }  // namespace vcl
