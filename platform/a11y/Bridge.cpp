@@ -266,16 +266,26 @@ private:
 
     void Load() {
         if (module_) return;
+        std::string failure;
         for (const std::string& path : rtl::ModuleCandidates(kModuleFileName, YT_A11Y_MODULE_DIR)) {
             if (access(path.c_str(), R_OK) != 0) continue;
-            // Its libraries may be missing: then the program runs without.
+            // A module that is there and cannot be loaded (its libraries
+            // missing, no memory left) leaves the program without, saying so.
             void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) continue;
+            if (!handle) {
+                const char* e = dlerror();
+                if (failure.empty()) failure = e ? e : path;
+                continue;
+            }
+            failure.clear();
             auto start = reinterpret_cast<StartFunction>(dlsym(handle, kStartSymbol));
             if (start) module_ = start(this, kInterfaceVersion);
             // Never closed: GLib and its type system cannot be unloaded.
             break;
         }
+        if (!failure.empty())
+            std::fprintf(stderr, "%s: accessibility is off for this run: the module cannot be loaded: %s\n",
+                         program_invocation_short_name, failure.c_str());
         if (module_) {
             vcl::SetAccessibilityObserver(this);
             running = this;
