@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -501,10 +502,31 @@ WaylandBackend::Wait WaylandBackend::DispatchUntil(const bool& done, int timeout
             if (r < 0 && errno == EINTR) continue;
             return r == 0 ? Wait::timedOut : Wait::broken;
         }
+        if (!heardCompositor_ && !SpeaksWayland()) {
+            wl_display_cancel_read(display_);
+            return Wait::broken;
+        }
         if (wl_display_read_events(display_) < 0) return Wait::broken;
         if (wl_display_dispatch_pending(display_) < 0) return Wait::broken;
     }
     return Wait::done;
+}
+
+// The first message a compositor sends answers the program's first
+// requests: an event of the display (1), the registry (2) or the first
+// sync's callback (3), no longer than libwayland's buffer. Anything else is
+// a peer that is no compositor, taken as one that does not answer at once
+// rather than at the end of the wait for a message that never completes.
+bool WaylandBackend::SpeaksWayland() {
+    std::uint32_t header[2];
+    const ssize_t n = recv(wl_display_get_fd(display_), header, sizeof header, MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0) return true;  // nothing to judge yet; an error is libwayland's to find
+    // The end of the stream, or a fragment no compositor sends (each
+    // message goes in one write).
+    if (n < static_cast<ssize_t>(sizeof header)) return false;
+    heardCompositor_ = true;
+    const std::uint32_t object = header[0], size = header[1] >> 16, opcode = header[1] & 0xFFFF;
+    return object >= 1 && object <= 3 && size >= 8 && size <= 4096 && size % 4 == 0 && opcode < 4;
 }
 
 WaylandBackend::Wait WaylandBackend::BoundedSync(int timeoutMs) {

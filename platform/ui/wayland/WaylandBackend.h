@@ -150,6 +150,7 @@ private:
     enum class Wait { done, timedOut, broken };
     // Dispatches until `done` or the time-out.
     Wait DispatchUntil(const bool& done, int timeoutMs);
+    bool SpeaksWayland();
     // A round trip bounded in time: every one this backend makes.
     Wait BoundedSync(int timeoutMs);
     // Sends what is queued, waiting for room while the socket is full.
@@ -161,6 +162,7 @@ private:
     FormSurface* SurfaceOf(wl_surface* surface) const;
 
     wl_display* display_ = nullptr;
+    bool heardCompositor_ = false;  // the first message's header was the compositor's
     wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
