@@ -7,10 +7,7 @@
 
 namespace vcl::wl {
 
-Keyboard::~Keyboard() {
-    Forget();
-    if (context_) xkb_context_unref(context_);
-}
+Keyboard::~Keyboard() { Forget(); }
 
 void Keyboard::DropMap() {
     if (text_) munmap(text_, textSize_);
@@ -22,8 +19,13 @@ void Keyboard::Forget() {
     DropMap();
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
+    // The context keeps every name a keymap compiled with it interned:
+    // each keymap gets a context of its own.
+    if (context_) xkb_context_unref(context_);
     state_ = nullptr;
     keymap_ = nullptr;
+    context_ = nullptr;
+
     std::memset(mods_, 0, sizeof mods_);
 }
 
