@@ -6,6 +6,11 @@
 
 namespace vcl {
 
+std::uint64_t NewPictureSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 namespace {
 // Relative luminance of an sRGB colour.
 double Luminance(unsigned rgb) {

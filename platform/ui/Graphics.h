@@ -109,12 +109,18 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
-// Decoded pixels, 0xAARRGGBB, top row first.
+// A number no other picture made in this run has: what a backend's cache
+// of a converted picture is keyed by, where an address may be used again.
+std::uint64_t NewPictureSerial();
+
+// Decoded pixels, 0xAARRGGBB, top row first. Not changed once drawn; a
+// copy is the same picture.
 struct TBitmap {
     int Width = 0;
     int Height = 0;
     int BitsPerPixel = 0;
     std::vector<std::uint32_t> Pixels;
+    std::uint64_t Serial = NewPictureSerial();
 };
 
 // The densities a picture resource may come in besides its own, in percent

@@ -16,6 +16,11 @@
 #include "Unit2.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+
+#include <new>
+
+#include "fltk/FltkCanvas.h"
 
 using namespace vcl;
 
@@ -189,6 +194,23 @@ TEST(AboutBox, ShowModalReturnsCancelAfterOk) {
 // otherwise end the launch's feedback a second time.
 TEST(Launch, StartupIdLeavesTheEnvironment) {
     EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr);
+}
+
+// The converted picture a widget keeps is another picture's no more once
+// that one is gone, though the new one lies at the very address.
+TEST(Pictures, ACachedConversionIsNotTakenForAPictureAtTheSameAddress) {
+    fltk::RgbPicture cache;
+    alignas(TBitmap) unsigned char place[sizeof(TBitmap)];
+    auto* red = new (place) TBitmap{1, 1, 32, {0xFFFF0000u}};
+    const unsigned char* first = reinterpret_cast<const unsigned char*>(cache.Of(*red).data()[0]);
+    EXPECT_EQ(first[0], 0xFF);
+    red->~TBitmap();
+    auto* blue = new (place) TBitmap{1, 1, 32, {0xFF0000FFu}};
+    ASSERT_EQ(static_cast<void*>(blue), static_cast<void*>(red));
+    const unsigned char* second = reinterpret_cast<const unsigned char*>(cache.Of(*blue).data()[0]);
+    EXPECT_EQ(second[0], 0x00) << "red, from the picture that was there before";
+    EXPECT_EQ(second[2], 0xFF);
+    blue->~TBitmap();
 }
 
 int main(int argc, char** argv) {
