@@ -8,6 +8,7 @@
 //   FormSurface     a form's surface: buffers, painting, and the pointer
 //                   and keys handed to its frame and controls
 //   Toplevel        its xdg-shell role
+//   Seat            the keyboard and the pointer, the cursor
 //   Keyboard        the keymap and the modifiers' state
 //   ControlPeers    the peers of the other controls
 //   CairoCanvas     the core's canvas on cairo, and the fonts
@@ -147,6 +148,8 @@ public:
     void PointerButton(std::uint32_t button, std::uint32_t state, std::uint32_t serial, std::uint32_t time);
 
 private:
+    static const wl_keyboard_listener kKeyboardListener;
+    static const wl_pointer_listener kPointerListener;
     enum class Wait { done, timedOut, broken };
     // Dispatches until `done` or the time-out.
     Wait DispatchUntil(const bool& done, int timeoutMs);
