@@ -126,10 +126,12 @@ void TButton::MouseDrag(bool inside) {
     if (CanFocus()) SetPressed(inside);
 }
 
-void TButton::MouseUp(bool /*inside*/) {
-    if (!pressed_) return;
+// Only where it is let go counts: a backend may fold the last move into
+// the release.
+void TButton::MouseUp(bool inside) {
+    const bool click = pressed_ && inside;
     SetPressed(false);
-    Click();
+    if (click) Click();
 }
 
 const PropertyTable& TButton::Properties() {

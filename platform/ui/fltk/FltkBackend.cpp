@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <unistd.h>
@@ -111,6 +112,10 @@ void FltkBackend::Open() {
     Fl::warning = IgnoreWarning;
     fl_open_display(d);
     Fl::warning = warning;
+    // Key repeat as press, press, ... release, as on the other systems: the
+    // server's release before each repeated press would let a held Space
+    // click again and again.
+    XkbSetDetectableAutoRepeat(d, True, nullptr);
     DisplayName() = DisplayString(d);
     // A write to a server that has gone away must come back as an error
     // (and so to LostDisplay), not kill the program with SIGPIPE.
