@@ -20,6 +20,7 @@ inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010);
 inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014);
 inline constexpr TColor cl3DDkShadow = static_cast<TColor>(0xFF000015);
 inline constexpr TColor cl3DLight = static_cast<TColor>(0xFF000016);
+inline constexpr TColor clWindow = static_cast<TColor>(0xFF000005);  // the ground of a field, a check box's inside
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
@@ -29,16 +30,16 @@ enum class TColorScheme { Light, Dark, HighContrast, HighContrastDark };
 
 // A scheme's system colours as 0xRRGGBB.
 struct TPalette {
-    unsigned Face, Light, Highlight, Shadow, DarkShadow, Text;
+    unsigned Face, Light, Highlight, Shadow, DarkShadow, Text, Window;
 };
 
 // Light is the classic scheme. Dark keeps its bevels a step lighter and
 // darker than the face; the high-contrast ones draw every edge in the text
 // colour, as the desktops' high-contrast themes do.
-inline constexpr TPalette kLightPalette{0xD4D0C8, 0xD4D0C8, 0xFFFFFF, 0x808080, 0x404040, 0x000000};
-inline constexpr TPalette kDarkPalette{0x2D2D30, 0x3A3A3E, 0x5A5A60, 0x1C1C1E, 0x0A0A0A, 0xEBEBEB};
-inline constexpr TPalette kHighContrastPalette{0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000};
-inline constexpr TPalette kHighContrastDarkPalette{0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+inline constexpr TPalette kLightPalette{0xD4D0C8, 0xD4D0C8, 0xFFFFFF, 0x808080, 0x404040, 0x000000, 0xFFFFFF};
+inline constexpr TPalette kDarkPalette{0x2D2D30, 0x3A3A3E, 0x5A5A60, 0x1C1C1E, 0x0A0A0A, 0xEBEBEB, 0x1E1E1E};
+inline constexpr TPalette kHighContrastPalette{0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000, 0xFFFFFF};
+inline constexpr TPalette kHighContrastDarkPalette{0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x000000};
 
 constexpr const TPalette& PaletteOf(TColorScheme s) {
     switch (s) {
@@ -61,6 +62,7 @@ constexpr unsigned SchemeRgb(TColor c, TColorScheme scheme) {
     case clBtnHighlight: return p.Highlight;
     case cl3DDkShadow: return p.DarkShadow;
     case cl3DLight: return p.Light;
+    case clWindow: return p.Window;
     default: {
         const unsigned v = static_cast<unsigned>(c) & 0xFFFFFF;  // 0xBBGGRR
         return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);

@@ -103,23 +103,6 @@ namespace {
 constexpr int kBox = 13;     // the box's side, as the desktops draw it at 96 dpi
 constexpr int kGap = 4;      // between the box and the caption
 
-// The ground of a field (the box's inside) in each scheme. The schemes
-// list no such colour, so it is kept here, as plain colours (0x00BBGGRR).
-TColor FieldColor(TColorScheme scheme) {
-    switch (scheme) {
-    case TColorScheme::Dark: return 0x1E1E1E;
-    case TColorScheme::HighContrastDark: return clBlack;
-    case TColorScheme::Light:
-    case TColorScheme::HighContrast: break;
-    }
-    return clWhite;
-}
-
-bool Greyed(const TControl& c) {
-    for (const TControl* p = &c; p && p != c.ParentForm(); p = p->Parent())
-        if (!p->Enabled()) return true;
-    return false;
-}
 
 // The classic mark: seven columns, three pixels each, falling then rising.
 void DrawMark(TCanvas& canvas, int left, int top, TColor color) {
@@ -131,7 +114,7 @@ void DrawMark(TCanvas& canvas, int left, int top, TColor color) {
 void TCheckBox::Paint(TCanvas& canvas) const {
     const int w = Width(), h = Height();
     canvas.FillRect({0, 0, w, h}, Color());
-    const bool greyed = Greyed(*this);
+    const bool greyed = DrawnGreyed(*this);
 
     // A sunken box, centred on the height; grey inside while pressed or
     // greyed, as a field that takes no typing.
@@ -139,7 +122,7 @@ void TCheckBox::Paint(TCanvas& canvas) const {
     const TRect box{0, top, kBox, top + kBox};
     Frame3D(canvas, box, clBtnShadow, clBtnHighlight);
     Frame3D(canvas, Inflate(box, -1), cl3DDkShadow, cl3DLight);
-    canvas.FillRect(Inflate(box, -2), pressed_ || greyed ? clBtnFace : FieldColor(Application->ColorScheme()));
+    canvas.FillRect(Inflate(box, -2), pressed_ || greyed ? clBtnFace : clWindow);
     if (checked_) DrawMark(canvas, box.Left + 3, box.Top + 3, greyed ? clBtnShadow : clWindowText);
 
     const std::string text = StripAccelChars(Caption());

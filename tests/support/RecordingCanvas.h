@@ -25,7 +25,7 @@ public:
     // "text 25,6 'Exit' u1 clWindowText", "clip 3,3 69x19", "unclip", ...
     std::vector<std::string> log;
     // Rows of the grid: F clBtnFace, L cl3DLight, H clBtnHighlight,
-    // S clBtnShadow, D cl3DDkShadow, K clBlack, W clWhite, '.' the focus
+    // S clBtnShadow, D cl3DDkShadow, K clBlack, W clWhite, V clWindow, '.' the focus
     // rectangle, '#' any other colour. Text and pictures are not set.
     std::vector<std::string> pixels;
 
