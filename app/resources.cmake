@@ -158,9 +158,11 @@ set(YT_ABOUT_PICTURE_DENSITIES 125 150 200 300)
 if(CMAKE_CROSSCOMPILING)
   find_program(YT_HOST_CXX NAMES c++ g++ REQUIRED)
   set(_yt_draw_banner ${_yt_out}/draw_banner-host)
+  set(_yt_draw_banner_sources ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp ${CMAKE_CURRENT_LIST_DIR}/art/Banner.cpp)
   add_custom_command(OUTPUT ${_yt_draw_banner}
-    COMMAND ${YT_HOST_CXX} -std=c++20 -O2 -o ${_yt_draw_banner} ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp
+    COMMAND ${YT_HOST_CXX} -std=c++20 -O2 -I${CMAKE_CURRENT_LIST_DIR}/art
+            -I${CMAKE_CURRENT_LIST_DIR}/../platform/image -o ${_yt_draw_banner} ${_yt_draw_banner_sources}
+    DEPENDS ${_yt_draw_banner_sources} ${CMAKE_CURRENT_LIST_DIR}/art/Art.h
     COMMENT "Building draw_banner for the host" VERBATIM)
   set(_yt_draw_banner_depends ${_yt_draw_banner})
 else()
@@ -252,11 +254,18 @@ _yt_wrap(_yt_notes "${YT_RELEASE_NOTES}" 72)
 string(REPLACE "\n" "\n    " YT_CHANGELOG_NOTES "  * ${_yt_notes}")
 configure_file(${_yt_templates}/changelog.in ${_yt_out}/doc/changelog @ONLY NEWLINE_STYLE UNIX)
 
+# The art's drawing code: the About picture and the icon at any size, for the
+# program and for the drawing programs below.
+add_library(yt_art STATIC ${CMAKE_CURRENT_LIST_DIR}/art/Banner.cpp ${CMAKE_CURRENT_LIST_DIR}/art/Icon.cpp)
+target_include_directories(yt_art PUBLIC ${CMAKE_CURRENT_LIST_DIR}/art)
+target_link_libraries(yt_art PUBLIC yt_image)
+
 # The drawing programs behind the committed art. Their output is committed and
 # is the source of truth; this only runs when asked for.
 add_executable(draw_icon EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/art/draw_icon.cpp)
-target_link_libraries(draw_icon PRIVATE yt_image)
+target_link_libraries(draw_icon PRIVATE yt_art)
 add_executable(draw_banner EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp)
+target_link_libraries(draw_banner PRIVATE yt_art)
 add_custom_target(redraw-art
   COMMAND draw_icon ${YT_ICON_FILE}
   COMMAND draw_banner ${YT_ABOUT_PICTURE_FILE}
