@@ -83,7 +83,17 @@ public:
                 p = {p.r + (colour.r - p.r) * a, p.g + (colour.g - p.g) * a, p.b + (colour.b - p.b) * a};
             }
     }
-    void PaintAll(Rgb colour, auto coverage) { Paint(0, 0, kDesignWidth, kDesignHeight, colour, coverage); }
+    // The same where `coverage` is 0 outside the box [x0, x1) x [y0, y1):
+    // the pixels it reaches past the box's edge, and no more.
+    template <class F>
+    void PaintWithin(float x0, float y0, float x1, float y1, Rgb colour, F coverage) {
+        const int pad = 1 + int(Reach());
+        Paint(int(std::floor(x0)) - pad, int(std::floor(y0)) - pad, int(std::ceil(x1)) + pad,
+              int(std::ceil(y1)) + pad, colour, coverage);
+    }
+    // How far outside an edge (design pixels) Cover still gives a pixel
+    // some colour, and a little more.
+    float Reach() const { return 0.5f / scale_ + 0.01f; }
 
     Rgb& At(int x, int y) { return px_[std::size_t(y) * width_ + x]; }
 
@@ -93,7 +103,8 @@ public:
         out.height = height_;
         out.bitsPerPixel = 24;
         out.pixels.reserve(px_.size());
-        const auto byte = [](float c) { return std::uint32_t(std::clamp(std::lround(c), 0L, 255L)); };
+        // Rounded half away from zero, as lround would: exact in double.
+        const auto byte = [](float c) { return std::uint32_t(double(std::clamp(c, 0.f, 255.f)) + 0.5); };
         for (const Rgb& p : px_) out.pixels.push_back(0xFF000000u | byte(p.r) << 16 | byte(p.g) << 8 | byte(p.b));
         return out;
     }
@@ -199,16 +210,36 @@ float DrawText(Canvas& canvas, float x, float y, float size, float weight, std::
     const float scale = size / 100;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Glyph& g = GlyphOf(text[i]);
-        std::vector<std::pair<Vec, Vec>> segments;
+        const float half = weight * scale / 2, reach = half + canvas.Reach();
+        // Each segment with the box beyond which it colours nothing: a pixel
+        // outside takes only the segments whose box it is in, and where it
+        // is in none, its coverage is 0 all the same.
+        struct Segment {
+            Vec a, b;
+            float x0, y0, x1, y1;
+        };
+        std::vector<Segment> segments;
         for (const Polyline& line : g.strokes)
-            for (std::size_t k = 0; k + 1 < line.size(); ++k)
-                segments.push_back({{x + line[k].x * scale, y - line[k].y * scale},
-                                    {x + line[k + 1].x * scale, y - line[k + 1].y * scale}});
-        const float half = weight * scale / 2;
+            for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+                const Vec a{x + line[k].x * scale, y - line[k].y * scale};
+                const Vec b{x + line[k + 1].x * scale, y - line[k + 1].y * scale};
+                segments.push_back({a, b, std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach,
+                                    std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach});
+            }
+        // The pixels come row by row: the row's segments are picked once.
+        std::vector<const Segment*> row;
+        float rowY = -1e9f;
         canvas.Paint(int(x - size * 0.1f), int(y - size * 0.85f), int(x + g.advance * scale + size * 0.1f) + 1,
                      int(y + size * 0.3f) + 1, colour, [&](float px, float py) {
+                         if (py != rowY) {
+                             rowY = py;
+                             row.clear();
+                             for (const Segment& s : segments)
+                                 if (py >= s.y0 && py <= s.y1) row.push_back(&s);
+                         }
                          float d = 1e9f;
-                         for (const auto& [a, b] : segments) d = std::min(d, SegmentDistance({px, py}, a, b));
+                         for (const Segment* s : row)
+                             if (px >= s->x0 && px <= s->x1) d = std::min(d, SegmentDistance({px, py}, s->a, s->b));
                          return canvas.Cover(d - half);
                      });
         x += (g.advance + (i + 1 < text.size() ? Kerning(text[i], text[i + 1]) : 0)) * scale;
@@ -245,18 +276,20 @@ void DrawShadow(Canvas& c, float x0, float y0, float x1, float y1, float r, floa
 void DrawCalendarPage(Canvas& c, float x0, float y0, float x1, float y1) {
     constexpr float kRadius = 6, kBand = 21;
     DrawShadow(c, x0, y0 + 2, x1, y1 + 2, kRadius, 4, 0.28f);
-    c.PaintAll(kCard, [&](float x, float y) { return c.Cover(RoundRectDistance(x, y, x0, y0, x1, y1, kRadius)); });
-    c.PaintAll(kRed, [&](float x, float y) {
+    c.PaintWithin(x0, y0, x1, y1, kCard,
+                  [&](float x, float y) { return c.Cover(RoundRectDistance(x, y, x0, y0, x1, y1, kRadius)); });
+    c.PaintWithin(x0, y0, x1, y0 + kBand, kRed, [&](float x, float y) {
         return std::min(c.Cover(RoundRectDistance(x, y, x0, y0, x1, y1, kRadius)), c.Cover(y - (y0 + kBand)));
     });
     // A hairline where the band meets the page.
-    c.PaintAll(kRedDark, [&](float x, float y) {
+    c.PaintWithin(x0, y0 + kBand - 1, x1, y0 + kBand, kRedDark, [&](float x, float y) {
         return std::min(c.Cover(RoundRectDistance(x, y, x0, y0, x1, y1, kRadius)),
                         c.Cover(std::abs(y - (y0 + kBand - 0.5f)) - 0.5f));
     });
     for (float rx : {x0 + (x1 - x0) * 0.28f, x0 + (x1 - x0) * 0.72f}) {
-        c.PaintAll(kRedDark, [&](float x, float y) { return c.Cover(Length({x - rx, y - (y0 + 9)}) - 3.2f); });
-        c.PaintAll(kRing, [&](float x, float y) {
+        c.PaintWithin(rx - 3.2f, y0 + 9 - 3.2f, rx + 3.2f, y0 + 9 + 3.2f, kRedDark,
+                      [&](float x, float y) { return c.Cover(Length({x - rx, y - (y0 + 9)}) - 3.2f); });
+        c.PaintWithin(rx - 1.8f, y0 - 6, rx + 1.8f, y0 + 9.5f, kRing, [&](float x, float y) {
             return c.Cover(RoundRectDistance(x, y, rx - 1.8f, y0 - 6, rx + 1.8f, y0 + 9.5f, 1.8f));
         });
     }

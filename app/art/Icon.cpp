@@ -98,9 +98,94 @@ bool Inside(const Shape& s, Point p) {
     return false;
 }
 
-bool Inside(const Group& g, Point p) {
+// How much of the pixel whose top-left corner is (x, y) a shape takes, where
+// that is plain from its centre: every sample lies within kReach of it, and
+// the distances below change by no more than the point moves.
+enum class Coverage { kNone, kAll, kSome };
+constexpr double kReach = 0.625;  // a corner sample's 7/16 * sqrt(2), and a little more
+
+Coverage ByDistance(double d) {  // d: signed distance from the edge, inside < 0
+    return d > kReach ? Coverage::kNone : d < -kReach ? Coverage::kAll : Coverage::kSome;
+}
+
+Coverage CoverageOf(const Shape& s, int x, int y) {
+    const Point c{x + 0.5, y + 0.5};
+    switch (s.kind) {
+        case Shape::kRect:
+            if (x + 1 <= s.x0 || x >= s.x1 || y + 1 <= s.y0 || y >= s.y1) return Coverage::kNone;
+            if (x >= s.x0 && x + 1 <= s.x1 && y >= s.y0 && y + 1 <= s.y1) return Coverage::kAll;
+            return Coverage::kSome;
+        case Shape::kRoundRect: {
+            const double qx = std::abs(c.x - (s.x0 + s.x1) / 2) - ((s.x1 - s.x0) / 2 - s.radius);
+            const double qy = std::abs(c.y - (s.y0 + s.y1) / 2) - ((s.y1 - s.y0) / 2 - s.radius);
+            return ByDistance(std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) -
+                              s.radius);
+        }
+        case Shape::kArc: {
+            const double r = std::hypot(c.x - s.x0, c.y - s.y0);
+            const Coverage ring = ByDistance(std::abs(r - s.radius) - s.width / 2);
+            if (ring == Coverage::kNone || r <= kReach) return ring == Coverage::kNone ? ring : Coverage::kSome;
+            // The samples' angles lie within `spread` of the centre's.
+            const double spread = std::asin(kReach / r) * 180 / std::numbers::pi + 1e-6;
+            const double angle = std::atan2(s.y0 - c.y, c.x - s.x0) * 180 / std::numbers::pi;
+            const double along = std::fmod(s.from - angle + 720, 360), span = s.from - s.to;
+            if (along > span + spread && along < 360 - spread) return Coverage::kNone;
+            if (ring == Coverage::kAll && along > spread && along < span - spread) return Coverage::kAll;
+            return Coverage::kSome;
+        }
+        case Shape::kStroke: return ByDistance(SegmentDistance(c, s.points[0], s.points[1]) - s.width / 2);
+        case Shape::kPolygon: {
+            // Convex: the centre's distance outside the edge it is furthest
+            // outside of, the edges turned to face out whatever the winding.
+            double area = 0;
+            for (std::size_t i = 0; i < s.points.size(); ++i) {
+                const Point a = s.points[i], b = s.points[(i + 1) % s.points.size()];
+                area += a.x * b.y - b.x * a.y;
+            }
+            double outside = -1e9;
+            for (std::size_t i = 0; i < s.points.size(); ++i) {
+                const Point a = s.points[i], b = s.points[(i + 1) % s.points.size()];
+                const double len = std::hypot(b.x - a.x, b.y - a.y);
+                if (len == 0) continue;
+                const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+                outside = std::max(outside, (area > 0 ? -cross : cross) / len);
+            }
+            return ByDistance(outside);
+        }
+    }
+    return Coverage::kSome;
+}
+
+// A group's coverage of a pixel, and where it is some, the shapes a sample
+// need ask: the others take none of it, or all of it (`whole`).
+struct GroupCoverage {
+    Coverage coverage = Coverage::kNone;
+    bool whole = false;
+    std::vector<const Shape*> edges;
+};
+
+void CoverageOf(const Group& g, int x, int y, GroupCoverage& out) {
+    out = {Coverage::kNone, false, std::move(out.edges)};
+    out.edges.clear();
+    bool clipped = false;
+    if (g.clipped) {
+        if (x + 1 <= g.cx0 || x >= g.cx1 || y + 1 <= g.cy0 || y >= g.cy1) return;
+        clipped = !(x >= g.cx0 && x + 1 <= g.cx1 && y >= g.cy0 && y + 1 <= g.cy1);
+    }
+    for (const Shape& s : g.shapes) {
+        const Coverage c = CoverageOf(s, x, y);
+        if (c == Coverage::kAll) out.whole = true;
+        if (c == Coverage::kSome) out.edges.push_back(&s);
+    }
+    if (out.whole && !clipped) out.coverage = Coverage::kAll;
+    else if (out.whole || !out.edges.empty()) out.coverage = Coverage::kSome;
+}
+
+// Whether a sample in a pixel whose coverage is `c` is inside the group:
+// inside its clip and inside one of its shapes.
+bool Inside(const Group& g, const GroupCoverage& c, Point p) {
     if (g.clipped && (p.x < g.cx0 || p.x >= g.cx1 || p.y < g.cy0 || p.y >= g.cy1)) return false;
-    return std::any_of(g.shapes.begin(), g.shapes.end(), [&](const Shape& s) { return Inside(s, p); });
+    return c.whole || std::any_of(c.edges.begin(), c.edges.end(), [&](const Shape* s) { return Inside(*s, p); });
 }
 
 Colour PaintAt(const Group& g, double y) {
@@ -191,7 +276,9 @@ std::vector<Group> Drawing(int n) {
     return groups;
 }
 
-// 8 x 8 samples a pixel: sharp where an edge lies on the pixel grid.
+// 8 x 8 samples a pixel: sharp where an edge lies on the pixel grid. Only
+// the pixels an edge runs through are sampled; the rest are plainly in or
+// out, which is what their samples would say.
 img::Image Render(int n) {
     constexpr int kSamples = 8;
     const std::vector<Group> groups = Drawing(n);
@@ -199,15 +286,18 @@ img::Image Render(int n) {
     image.width = image.height = n;
     image.bitsPerPixel = 32;
     image.pixels.resize(std::size_t(n) * n);
+    GroupCoverage coverage;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             double alpha = 0;
             Colour c{0, 0, 0};
             for (const Group& g : groups) {
-                int hits = 0;
-                for (int sy = 0; sy < kSamples; ++sy)
-                    for (int sx = 0; sx < kSamples; ++sx)
-                        hits += Inside(g, {x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples});
+                CoverageOf(g, x, y, coverage);
+                int hits = coverage.coverage == Coverage::kAll ? kSamples * kSamples : 0;
+                if (coverage.coverage == Coverage::kSome)
+                    for (int sy = 0; sy < kSamples; ++sy)
+                        for (int sx = 0; sx < kSamples; ++sx)
+                            hits += Inside(g, coverage, {x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples});
                 const double a = double(hits) / (kSamples * kSamples);
                 if (a == 0) continue;
                 const Colour p = PaintAt(g, y + 0.5);
