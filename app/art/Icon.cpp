@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -314,6 +313,29 @@ img::Image Render(int n) {
     return image;
 }
 
+// Text with numbers as an ostream writes them by default (%g), without
+// the streams, which would bring their locales into the program.
+class Text {
+public:
+    Text& operator<<(const char* v) { return text_ += v, *this; }
+    Text& operator<<(const std::string& v) { return text_ += v, *this; }
+    Text& operator<<(char v) { return text_ += v, *this; }
+    Text& operator<<(bool v) { return text_ += v ? '1' : '0', *this; }
+    Text& operator<<(int v) { return Format("%d", v); }
+    Text& operator<<(std::size_t v) { return Format("%zu", v); }
+    Text& operator<<(double v) { return Format("%g", v); }
+    std::string str() const { return text_; }
+
+private:
+    template <class T>
+    Text& Format(const char* format, T v) {
+        char s[32];
+        std::snprintf(s, sizeof s, format, v);
+        return text_ += s, *this;
+    }
+    std::string text_;
+};
+
 std::string Hex(Colour c) {
     char s[8];
     std::snprintf(s, sizeof s, "#%02X%02X%02X", unsigned(c.r), unsigned(c.g), unsigned(c.b));
@@ -329,7 +351,7 @@ img::Image art::Icon(int n) {
 
 // Each shape as its SVG element.
 std::string art::IconSvg(int n) {
-    std::ostringstream svg;
+    Text svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n << "\" height=\"" << n << "\" viewBox=\"0 0 "
         << n << ' ' << n << "\">\n  <defs>\n";
