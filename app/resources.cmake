@@ -6,8 +6,8 @@
 #
 #   yt_add_resources(<target>)  the one call for the executable: the Linux or
 #       the Win32 form below, whichever the build is for.
-#   yt_add_linux_resources(<target>)  compiles MAINICON, NETWMICON,
-#       ABOUTPICTURE and VERSIONINFO into <target> (an executable) for
+#   yt_add_linux_resources(<target>)  compiles MAINICON, ABOUTPICTURE and
+#       VERSIONINFO into <target> (an executable) for
 #       res::Find, and links yt_resources and yt_app_pictures.
 #   yt_add_win32_resources(<target>)  adds the generated yeartally.rc to
 #       <target> and links yt_app_pictures; the project must have enabled
@@ -34,7 +34,7 @@
 #   YT_MAKER_HEADER_DIR                         generated into the build tree
 #   YT_ICON_DIR            the desktop icons, drawn at build time by draw_icon:
 #                          yeartally-<n>.png for each n of YT_DESKTOP_ICON_SIZES,
-#                          yeartally.svg, and netwmicon.bin (NETWMICON)
+#                          yeartally.svg, and netwmicon.bin (below)
 #   YT_COPYRIGHT_FILE, YT_CHANGELOG_FILE        the package's documents
 #
 # The embedded VERSIONINFO is ASCII text, LF line ends, one item a line:
@@ -45,8 +45,10 @@
 #                               a value runs to the end of its line
 #   [VarFileInfo]               Translation=<language> <code page>
 #
-# NETWMICON is the window icon in _NET_WM_ICON's layout, sizes 16, 24, 32, 48,
-# 64 and 128 in that order: for each, uint32 width, uint32 height, then
+# netwmicon.bin is the window icon as the X11 backend sends it in
+# _NET_WM_ICON, drawn at run time by the same code (x11/Icon.h,
+# NetWmIconData), for the tests to compare with: sizes 16, 24, 32, 48, 64 and
+# 128 in that order, for each uint32 width, uint32 height, then
 # width * height uint32 0xAARRGGBB pixels (not premultiplied), top row first,
 # all little-endian.
 include_guard(GLOBAL)
@@ -289,10 +291,9 @@ if(NOT WIN32)
   add_custom_target(yt_desktop_files ALL DEPENDS ${_yt_icon_outputs} ${YT_CHANGELOG_FILE})
 
   yt_embed(_yt_mainicon MAINICON ${YT_ICON_FILE})
-  yt_embed(_yt_netwmicon NETWMICON ${YT_ICON_DIR}/netwmicon.bin)
   yt_embed(_yt_aboutpicture ABOUTPICTURE ${YT_ABOUT_PICTURE_FILE})
   yt_embed(_yt_versioninfo VERSIONINFO ${YT_VERSIONINFO_FILE})
-  add_library(yt_app_resources OBJECT ${_yt_mainicon} ${_yt_netwmicon} ${_yt_aboutpicture} ${_yt_versioninfo})
+  add_library(yt_app_resources OBJECT ${_yt_mainicon} ${_yt_aboutpicture} ${_yt_versioninfo})
   target_link_libraries(yt_app_resources PUBLIC yt_resources)
 
   function(yt_add_linux_resources target)

@@ -184,13 +184,14 @@ TEST(DesktopIcons, EachSizeIsTheRedNumberOnADarkTileDrawnForItsGrid) {
     }
 }
 
-// NETWMICON: the sizes up to 128 in _NET_WM_ICON's layout, the same pixels
-// as the PNGs.
-TEST(DesktopIcons, WindowIconResourceHoldsEachSizeUpTo128InOrder) {
-    const auto bytes = res::Find("NETWMICON");
+// What the X11 backend sends as _NET_WM_ICON, the sizes up to 128, is what
+// the build drew into netwmicon.bin and the PNGs: the program draws APPICON
+// at each size to the same pixels.
+TEST(DesktopIcons, WindowIconsAreDrawnAsTheBuildDrewThem) {
+    const Bytes bytes = ReadFile(std::string(YT_TEST_ICON_DIR) + "/netwmicon.bin");
     std::size_t at = 0;
     const auto le32 = [&]() -> std::uint32_t {
-        if (at + 4 > bytes.size()) throw std::runtime_error("NETWMICON is truncated");
+        if (at + 4 > bytes.size()) throw std::runtime_error("netwmicon.bin is truncated");
         const std::uint32_t v = std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
                                 std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
         at += 4;
@@ -203,6 +204,11 @@ TEST(DesktopIcons, WindowIconResourceHoldsEachSizeUpTo128InOrder) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(n) * n);
         for (std::uint32_t& p : pixels) p = le32();
         EXPECT_EQ(pixels, DesktopIcon(n).pixels);
+        const auto drawn = vcl::DrawPicture("APPICON", n, 32);
+        ASSERT_NE(drawn, nullptr) << "the program does not draw APPICON";
+        EXPECT_EQ(drawn->Width, n);
+        EXPECT_EQ(drawn->Height, n);
+        EXPECT_TRUE(drawn->Pixels == pixels) << "drawn at run time unlike the build's";
     }
     EXPECT_EQ(at, bytes.size()) << "bytes after the last image";
 }
