@@ -290,10 +290,11 @@ if(NOT WIN32)
     VERBATIM)
   add_custom_target(yt_desktop_files ALL DEPENDS ${_yt_icon_outputs} ${YT_CHANGELOG_FILE})
 
-  yt_embed(_yt_mainicon MAINICON ${YT_ICON_FILE})
-  yt_embed(_yt_aboutpicture ABOUTPICTURE ${YT_ABOUT_PICTURE_FILE})
-  yt_embed(_yt_versioninfo VERSIONINFO ${YT_VERSIONINFO_FILE})
-  add_library(yt_app_resources OBJECT ${_yt_mainicon} ${_yt_aboutpicture} ${_yt_versioninfo})
+  yt_embed(_yt_resources
+    MAINICON ${YT_ICON_FILE}
+    ABOUTPICTURE ${YT_ABOUT_PICTURE_FILE}
+    VERSIONINFO ${YT_VERSIONINFO_FILE})
+  add_library(yt_app_resources OBJECT ${_yt_resources})
   target_link_libraries(yt_app_resources PUBLIC yt_resources)
 
   function(yt_add_linux_resources target)
