@@ -107,14 +107,21 @@ Coverage ByDistance(double d) {  // d: signed distance from the edge, inside < 0
     return d > kReach ? Coverage::kNone : d < -kReach ? Coverage::kAll : Coverage::kSome;
 }
 
+// A box's coverage of the pixel: no sample lies on the pixel's edges.
+Coverage BoxCoverage(double x0, double y0, double x1, double y1, int x, int y) {
+    if (x + 1 <= x0 || x >= x1 || y + 1 <= y0 || y >= y1) return Coverage::kNone;
+    if (x >= x0 && x + 1 <= x1 && y >= y0 && y + 1 <= y1) return Coverage::kAll;
+    return Coverage::kSome;
+}
+
 Coverage CoverageOf(const Shape& s, int x, int y) {
     const Point c{x + 0.5, y + 0.5};
     switch (s.kind) {
-        case Shape::kRect:
-            if (x + 1 <= s.x0 || x >= s.x1 || y + 1 <= s.y0 || y >= s.y1) return Coverage::kNone;
-            if (x >= s.x0 && x + 1 <= s.x1 && y >= s.y0 && y + 1 <= s.y1) return Coverage::kAll;
-            return Coverage::kSome;
+        case Shape::kRect: return BoxCoverage(s.x0, s.y0, s.x1, s.y1, x, y);
         case Shape::kRoundRect: {
+            // Between the corners' columns or rows it is the box.
+            if ((x >= s.x0 + s.radius && x + 1 <= s.x1 - s.radius) || (y >= s.y0 + s.radius && y + 1 <= s.y1 - s.radius))
+                return BoxCoverage(s.x0, s.y0, s.x1, s.y1, x, y);
             const double qx = std::abs(c.x - (s.x0 + s.x1) / 2) - ((s.x1 - s.x0) / 2 - s.radius);
             const double qy = std::abs(c.y - (s.y0 + s.y1) / 2) - ((s.y1 - s.y0) / 2 - s.radius);
             return ByDistance(std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) -
