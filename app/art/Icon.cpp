@@ -29,6 +29,12 @@ struct Shape {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, radius = 0;  // rectangles; the arc's centre and radius
     double from = 0, to = 0, width = 0;                  // arcs: butt ends; strokes: round ends
     std::vector<Point> points;                           // a stroke's two ends; a convex polygon
+    // A polygon's edges as lines a x + b y = c (a, b the unit normal facing
+    // out): a point's distance outside an edge is a x + b y - c.
+    struct Edge {
+        double a, b, c;
+    };
+    std::vector<Edge> edges;
 };
 
 struct Colour {
@@ -46,15 +52,30 @@ struct Group {
     double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
 };
 
-Shape Rect(double x0, double y0, double x1, double y1) { return {Shape::kRect, x0, y0, x1, y1, 0, 0, 0, 0, {}}; }
+Shape Rect(double x0, double y0, double x1, double y1) { return {Shape::kRect, x0, y0, x1, y1, 0, 0, 0, 0, {}, {}}; }
 Shape RoundRect(double x0, double y0, double x1, double y1, double r) {
-    return {Shape::kRoundRect, x0, y0, x1, y1, r, 0, 0, 0, {}};
+    return {Shape::kRoundRect, x0, y0, x1, y1, r, 0, 0, 0, {}, {}};
 }
 Shape Arc(double cx, double cy, double r, double from, double to, double width) {
-    return {Shape::kArc, cx, cy, 0, 0, r, from, to, width, {}};
+    return {Shape::kArc, cx, cy, 0, 0, r, from, to, width, {}, {}};
 }
-Shape Stroke(Point a, Point b, double width) { return {Shape::kStroke, 0, 0, 0, 0, 0, 0, 0, width, {a, b}}; }
-Shape Polygon(std::vector<Point> points) { return {Shape::kPolygon, 0, 0, 0, 0, 0, 0, 0, 0, std::move(points)}; }
+Shape Stroke(Point a, Point b, double width) { return {Shape::kStroke, 0, 0, 0, 0, 0, 0, 0, width, {a, b}, {}}; }
+Shape Polygon(std::vector<Point> points) {
+    Shape s{Shape::kPolygon, 0, 0, 0, 0, 0, 0, 0, 0, std::move(points), {}};
+    double area = 0;  // twice the signed area: its sign is the winding
+    for (std::size_t i = 0; i < s.points.size(); ++i) {
+        const Point a = s.points[i], b = s.points[(i + 1) % s.points.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    for (std::size_t i = 0; i < s.points.size(); ++i) {
+        const Point a = s.points[i], b = s.points[(i + 1) % s.points.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (len == 0) continue;
+        const double sign = area > 0 ? 1 : -1, nx = sign * (b.y - a.y) / len, ny = -sign * (b.x - a.x) / len;
+        s.edges.push_back({nx, ny, nx * a.x + ny * a.y});
+    }
+    return s;
+}
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
 Point OnCircle(double cx, double cy, double r, double degrees) {
@@ -142,20 +163,9 @@ Coverage CoverageOf(const Shape& s, int x, int y) {
         case Shape::kStroke: return ByDistance(SegmentDistance(c, s.points[0], s.points[1]) - s.width / 2);
         case Shape::kPolygon: {
             // Convex: the centre's distance outside the edge it is furthest
-            // outside of, the edges turned to face out whatever the winding.
-            double area = 0;
-            for (std::size_t i = 0; i < s.points.size(); ++i) {
-                const Point a = s.points[i], b = s.points[(i + 1) % s.points.size()];
-                area += a.x * b.y - b.x * a.y;
-            }
+            // outside of.
             double outside = -1e9;
-            for (std::size_t i = 0; i < s.points.size(); ++i) {
-                const Point a = s.points[i], b = s.points[(i + 1) % s.points.size()];
-                const double len = std::hypot(b.x - a.x, b.y - a.y);
-                if (len == 0) continue;
-                const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-                outside = std::max(outside, (area > 0 ? -cross : cross) / len);
-            }
+            for (const Shape::Edge& e : s.edges) outside = std::max(outside, e.a * c.x + e.b * c.y - e.c);
             return ByDistance(outside);
         }
     }
@@ -313,7 +323,13 @@ img::Image Render(int n) {
                      (p.b * a + c.b * alpha * (1 - a)) / out};
                 alpha = out;
             }
-            const auto byte = [](double v) { return std::uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
+            // lround, clamped to a byte: v - floor(v) is exact for v >= 0.
+            const auto byte = [](double v) {
+                if (!(v > 0)) return 0u;
+                if (v >= 255) return 255u;
+                const auto whole = std::uint32_t(v);
+                return whole + (v - whole >= 0.5);
+            };
             image.pixels[std::size_t(y) * n + x] =
                 alpha == 0 ? 0 : byte(alpha * 255) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
         }
