@@ -36,18 +36,19 @@ plain|yt-launcher-1234_TIME42|yt-launcher-1234_TIME42
 escaped|odd "id" with\ space|odd\ \"id\"\ with\\\ space
 CASES
 
-# The icon: every size the program draws it at.
+# The icon: every size of the build's NETWMICON, or MAINICON's one size in a
+# build without it.
 icon_sizes() { xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 x\n' | awk '{print $1}' | tr '\n' ' ' | sed 's/ $//'; }
 icon_ok() {
   local got; got=$(icon_sizes "$1")
-  [ "$got" = "16 24 32 48 64 128" ] || { echo "  icon sizes: [$got]" >&2; return 1; }
+  [ "$got" = "16 24 32 48 64 128" ] || [ "$got" = 32 ] || { echo "  icon sizes: [$got]" >&2; return 1; }
 }
 
 # No launcher, no message and no property.
 : >"$TMP/watch.log"
 start_app "2027-01-05 12:00:00"
 W=$(wait_window '^Yeartally$')
-check "the main window's icon: 16 to 128" icon_ok "$W"
+check "the main window's icon: 16 to 128, or MAINICON's 32" icon_ok "$W"
 key alt+a
 A=$(wait_window '^About Yeartally v 1.0$' 5) || true
 check "the About box's icon: the same" eq "$(icon_sizes "$A")" "$(icon_sizes "$W")"

@@ -32,33 +32,15 @@ const img::Image* AppIcon() {
     return icon.get();
 }
 
-}  // namespace
-
-const std::vector<std::uint32_t>& NetWmIconData() {
-    static const std::vector<std::uint32_t> data = [] {
-        std::vector<std::uint32_t> words;
-        const auto add = [&](int w, int h, const std::vector<std::uint32_t>& pixels) {
-            words.push_back(static_cast<std::uint32_t>(w));
-            words.push_back(static_cast<std::uint32_t>(h));
-            words.insert(words.end(), pixels.begin(), pixels.end());
-        };
-        for (int n : {16, 24, 32, 48, 64, 128})
-            if (const auto icon = DrawPicture("APPICON", n, 32)) add(icon->Width, icon->Height, icon->Pixels);
-        if (const img::Image* icon = AppIcon(); words.empty() && icon) add(icon->width, icon->height, icon->pixels);
-        return words;
-    }();
-    return data;
-}
-
-void SetNetWmIcon(Display* d, Window w) {
+// The icon the program draws, at the sizes of NetWmIconData. It goes out in
+// pieces appended to the property, so that its words never sit in memory a
+// second time as longs.
+bool SetNetWmIconSizes(Display* d, Window w) {
     const std::vector<std::uint32_t>& words = NetWmIconData();
-    if (words.empty()) return;
-    // CARDINALs are longs on the client side, whatever their size: sent in
-    // pieces appended to the property, so that the words never sit in
-    // memory twice over as longs.
+    if (words.empty()) return false;
     constexpr std::size_t kPiece = 4096;
-    std::vector<unsigned long> piece;
-    piece.reserve(std::min(kPiece, words.size()));
+    std::vector<unsigned long> piece;  // CARDINALs are longs on the client side
+    piece.reserve(kPiece);
     int mode = PropModeReplace;
     for (std::size_t i = 0; i < words.size(); i += kPiece) {
         piece.assign(words.begin() + static_cast<std::ptrdiff_t>(i),
@@ -67,6 +49,24 @@ void SetNetWmIcon(Display* d, Window w) {
                         reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
         mode = PropModeAppend;
     }
+    return true;
+}
+
+}  // namespace
+
+void SetNetWmIcon(Display* d, Window w) {
+    // Every size the program has; MAINICON's one where it has no more.
+    if (SetNetWmIconSizes(d, w)) return;
+    const img::Image* icon = AppIcon();
+    if (!icon) return;
+    // CARDINALs are longs on the client side, whatever their size.
+    std::vector<unsigned long> data;
+    data.reserve(2 + icon->pixels.size());
+    data.push_back(static_cast<unsigned long>(icon->width));
+    data.push_back(static_cast<unsigned long>(icon->height));
+    for (std::uint32_t p : icon->pixels) data.push_back(p);
+    XChangeProperty(d, w, AtomOf(XAtom::NetWmIcon), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
 void SetIconHints(Display* d, Window, XWMHints* hints) {
@@ -106,6 +106,21 @@ void SetIconHints(Display* d, Window, XWMHints* hints) {
     hints->flags |= IconPixmapHint | IconMaskHint;
     hints->icon_pixmap = pixmap;
     hints->icon_mask = mask;
+}
+
+const std::vector<std::uint32_t>& NetWmIconData() {
+    static const std::vector<std::uint32_t> words = [] {
+        std::vector<std::uint32_t> w;
+        for (int n : {16, 24, 32, 48, 64, 128}) {
+            const auto icon = DrawPicture("APPICON", n, 32);
+            if (!icon) return std::vector<std::uint32_t>{};
+            w.push_back(static_cast<std::uint32_t>(icon->Width));
+            w.push_back(static_cast<std::uint32_t>(icon->Height));
+            w.insert(w.end(), icon->Pixels.begin(), icon->Pixels.end());
+        }
+        return w;
+    }();
+    return words;
 }
 
 }  // namespace vcl::x11
