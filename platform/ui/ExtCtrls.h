@@ -64,10 +64,10 @@ public:
     explicit TImage(TComponent* owner);
 
     // The picture as drawn: at its own size times the form's scale. A
-    // picture resource comes in the density nearest at or above that scale
-    // (NAME, NAME_125 ... NAME_300, as there are), reduced to the size where
-    // the scale falls between; it is decoded when first asked for (the
-    // About box's when it is first painted), not when the form is read.
+    // picture resource the program also draws (TPictureDrawingRegistrar) is
+    // drawn at that scale, any other resized to it. It is decoded or drawn
+    // when first asked for (the About box's when it is first painted), not
+    // when the form is read.
     const std::shared_ptr<const TBitmap>& Picture() const;
     void SetPicture(std::shared_ptr<const TBitmap> picture);
     void SetPictureResource(std::string name);

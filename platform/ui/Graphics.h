@@ -1,4 +1,4 @@
-// Colours and fonts.
+// Colours, fonts and pictures.
 #pragma once
 
 #include <cstdint>
@@ -125,9 +125,28 @@ struct TBitmap {
     std::uint64_t Serial = NewPictureSerial();
 };
 
-// The densities a picture resource may come in besides its own, in percent
-// of 96 dpi: NAME_125 is NAME drawn at 1.25 times its size, and so on.
-inline constexpr int kPictureDensities[] = {125, 150, 200, 300};
+// A picture the program draws itself: at num/den times its own size, each
+// side rounded to the nearest pixel.
+using TPictureDrawing = TBitmap (*)(int num, int den);
+
+// Makes `draw` the drawing of the picture `name`; a static object of the
+// executable, as its resources are. Where a picture resource has the name,
+// the resource is the picture at its own size and the drawing gives it at
+// every other.
+class TPictureDrawingRegistrar {
+public:
+    TPictureDrawingRegistrar(const char* name, TPictureDrawing draw);
+
+private:
+    friend std::shared_ptr<const TBitmap> DrawPicture(std::string_view, int, int);
+    const char* name_;
+    TPictureDrawing draw_;
+    const TPictureDrawingRegistrar* next_;
+};
+
+// `name` drawn afresh at num/den times its size; null where the program
+// does not draw it. The caller keeps what it shows.
+std::shared_ptr<const TBitmap> DrawPicture(std::string_view name, int num, int den);
 
 // `picture` resized to w x h: each pixel the average of the area it covers
 // when reducing, interpolated between the nearest four when enlarging.

@@ -73,13 +73,9 @@ std::vector<unsigned char> Bmp(unsigned w, unsigned h, unsigned rgb) {
     return f;
 }
 
-// TESTPICTURE: 3 x 2 of 0x336699; its 200 % density, 6 x 4 of 0x993366.
+// TESTPICTURE: 3 x 2 of 0x336699.
 const std::vector<unsigned char>& TestPicture() {
     static const std::vector<unsigned char> file = Bmp(3, 2, 0x336699);
-    return file;
-}
-const std::vector<unsigned char>& TestPictureAt200() {
-    static const std::vector<unsigned char> file = Bmp(6, 4, 0x993366);
     return file;
 }
 
@@ -128,7 +124,6 @@ void RecordingBackend::ShowErrorBox(const std::string& title, const std::string&
 std::span<const unsigned char> RecordingBackend::PictureResource(std::string_view name) {
     ++pictureReads;
     if (name == "TESTPICTURE") return TestPicture();
-    if (name == "TESTPICTURE_200") return TestPictureAt200();
     // The same picture as a BITMAP resource holds it: no file header.
     if (name == "TESTDIB") return std::span(TestPicture()).subspan(14);
     return res::Find(name);

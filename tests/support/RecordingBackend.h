@@ -36,8 +36,7 @@ public:
     void Wake() override { ++wakes; }
     int wakes = 0;
     void ShowErrorBox(const std::string& title, const std::string& text) override;
-    // TESTPICTURE: a 3 x 2 .bmp file (and TESTPICTURE_200, a 6 x 4 one of
-    // another colour, its 200 % density), TESTDIB the same as a DIB; anything
+    // TESTPICTURE: a 3 x 2 .bmp file, TESTDIB the same as a DIB; anything
     // else from the program's own resources, where the test links them.
     std::span<const unsigned char> PictureResource(std::string_view name) override;
     int pictureReads = 0;
