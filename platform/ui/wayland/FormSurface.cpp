@@ -1,6 +1,5 @@
 #include "FormSurface.h"
 
-#include <libdecor.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,10 +11,6 @@
 #include "WaylandBackend.h"
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
-
-#ifndef YT_APP_ID
-#error "YT_APP_ID: the desktop file id, given by the build"
-#endif
 
 namespace vcl::wl {
 namespace {
@@ -37,16 +32,6 @@ int VirtualKey(xkb_keysym_t sym) {
 
 FormSurface* Self(void* data) { return static_cast<FormSurface*>(data); }
 
-void Guarded(void (*body)(FormSurface&, void*), FormSurface& self, void* arg) {
-    try {
-        body(self, arg);
-    } catch (const std::exception& e) {
-        Application->ShowException(e.what());
-    } catch (...) {
-        Application->ShowException("Unknown error");
-    }
-}
-
 const wl_surface_listener kSurfaceListener = {
     [](void* data, wl_surface*, wl_output* output) { Self(data)->OutputEntered(output); },
     [](void* data, wl_surface*, wl_output* output) { Self(data)->OutputLeft(output); },
@@ -58,19 +43,6 @@ const wp_fractional_scale_v1_listener kFractionalListener = {
 
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer* buffer) { Self(data)->Released(buffer); },
-};
-
-libdecor_frame_interface kFrameInterface = {
-    [](libdecor_frame*, libdecor_configuration* c, void* data) {
-        Guarded([](FormSurface& s, void* c) { s.Configure(static_cast<libdecor_configuration*>(c)); },
-                *Self(data), c);
-    },
-    [](libdecor_frame*, void* data) { Self(data)->Closing(); },
-    [](libdecor_frame*, void* data) {
-        if (wl_surface* s = Self(data)->Surface()) wl_surface_commit(s);
-    },
-    [](libdecor_frame*, const char*, void*) {},
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 // Paints the nodes below `node`, whose top-left is at (left, top), each
@@ -89,7 +61,7 @@ void PaintTree(const Node& node, cairo_t* cr, int left, int top, Density d) {
 }  // namespace
 
 FormSurface::FormSurface(TForm& form, FormSurface* owner)
-    : Node(*this, nullptr, form), form_(form), owner_(owner), density_(Wl().DefaultDensity()) {}
+    : Node(*this, nullptr, form), form_(form), owner_(owner), decoration_(form), density_(Wl().DefaultDensity()) {}
 
 FormSurface::~FormSurface() {
     // At exit the backend may be gone first; the connection then closes
@@ -100,62 +72,18 @@ FormSurface::~FormSurface() {
     wl->Forget(this);
 }
 
-void FormSurface::ContentSize(int& w, int& h) const {
-    w = std::max(1, form_.ClientWidth());
-    h = std::max(1, form_.ClientHeight());
-}
-
-void FormSurface::BoundsChanged() {
-    // Scaled to a new density, a form of outer size changes that alone; with
-    // no frame here, its client area is the same.
-    if (form_.ClientWidth() != form_.Width() || form_.ClientHeight() != form_.Height())
-        form_.WindowBoundsChanged(form_.Left(), form_.Top(), form_.Width(), form_.Height());
-    if (!frame_) return;
-    int w, h;
-    ContentSize(w, h);
-    if (w == width_ && h == height_) return;
-    // The core resized the window: its limits follow, and the next paint
-    // takes the size on the compositor's next configure or now.
-    width_ = w;
-    height_ = h;
-    logicalW_ = density_.Logical(w);
-    logicalH_ = density_.Logical(h);
-    ApplyLimits();
-    Invalidate();
-}
-
-void FormSurface::CaptionChanged() {
-    if (frame_) libdecor_frame_set_title(frame_, form_.Caption().c_str());
-}
-
-void FormSurface::StateChanged() {
-    // Disabled: the core let go of what the pointer held down.
-    if (!form_.Enabled()) pressed_ = nullptr;
-    Invalidate();
-}
-
-void FormSurface::ApplyLimits() {
-    if (form_.WindowFrame().Resizable) return;
-    int w, h;
-    ContentSize(w, h);
-    libdecor_frame_set_min_content_size(frame_, density_.Logical(w), density_.Logical(h));
-    libdecor_frame_set_max_content_size(frame_, density_.Logical(w), density_.Logical(h));
-}
-
 void FormSurface::Show() {
     if (surface_) return;  // nothing raises a window on Wayland
     AwaitDesktopColours();  // painted in the desktop's colours from the first
     WaylandBackend& wl = Wl();
-    // The compositor tells nothing of the frame it draws: the form's size
-    // is its content's.
-    form_.SetFrame(0, 0, 0, 0);
     // Laid out for the scale the last window was given, as a window of the
     // Windows build made on another monitor follows that one's density.
     density_ = wl.DefaultDensity();
     form_.ScreenChanged();
+    FitDesignFrame();
     ContentSize(width_, height_);
-    logicalW_ = density_.Logical(width_);
-    logicalH_ = density_.Logical(height_);
+    ownFrame_ = wl.DecorationManager() == nullptr;
+    UpdateLogicalSize();
     surface_ = wl_compositor_create_surface(wl.Compositor());
     wl_surface_add_listener(surface_, &kSurfaceListener, this);
     if (wl.FractionalScale() && wl.Viewporter()) {
@@ -163,20 +91,10 @@ void FormSurface::Show() {
         fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(wl.FractionalScale(), surface_);
         wp_fractional_scale_v1_add_listener(fractional_, &kFractionalListener, this);
     }
-    frame_ = libdecor_decorate(wl.Decor(), surface_, &kFrameInterface, this);
-    libdecor_frame_set_app_id(frame_, YT_APP_ID);
-    libdecor_frame_set_title(frame_, form_.Caption().c_str());
-    const TForm::FrameRules rules = form_.WindowFrame();
-    unsigned drop = 0;
-    if (!rules.Resizable) drop |= LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN;
-    if (!rules.Minimize) drop |= LIBDECOR_ACTION_MINIMIZE;
-    if (!rules.Close) drop |= LIBDECOR_ACTION_CLOSE;
-    if (!rules.Movable) drop |= LIBDECOR_ACTION_MOVE;
-    if (drop) libdecor_frame_unset_capabilities(frame_, static_cast<libdecor_capabilities>(drop));
-    ApplyLimits();
     FormSurface* parent = modalFor_ ? static_cast<FormSurface*>(modalFor_->FormPeerPtr()) : owner_;
-    if (parent && parent->frame_) libdecor_frame_set_parent(frame_, parent->frame_);
-    libdecor_frame_map(frame_);
+    CreateToplevel(parent && parent->toplevel_ ? parent : nullptr);
+    // The first configure comes in answer to a commit with no buffer.
+    wl_surface_commit(surface_);
 }
 
 void FormSurface::Hide() {
@@ -184,8 +102,7 @@ void FormSurface::Hide() {
 }
 
 void FormSurface::DestroySurface() {
-    if (frame_) libdecor_frame_unref(frame_);
-    frame_ = nullptr;
+    DestroyToplevel();
     for (Buffer& b : buffers_) DestroyBuffer(b);
     if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
     if (viewport_) wp_viewport_destroy(viewport_);
@@ -197,38 +114,10 @@ void FormSurface::DestroySurface() {
     outputs_.clear();
     configured_ = false;
     pressed_ = nullptr;
-}
-
-void FormSurface::Configure(libdecor_configuration* configuration) {
-    int cw = 0, ch = 0;
-    // A fixed window keeps its size whatever is asked; a resizable one
-    // takes the size the compositor gives, where it gives one.
-    if (form_.WindowFrame().Resizable && libdecor_configuration_get_content_size(configuration, frame_, &cw, &ch) &&
-        cw > 0 && ch > 0 && !(cw == staleW_ && ch == staleH_)) {
-        staleW_ = staleH_ = 0;
-        logicalW_ = cw;
-        logicalH_ = ch;
-        // Known before the core is told: the surface keeps the size given,
-        // not one rounded from the core's pixels.
-        width_ = density_.Units(cw);
-        height_ = density_.Units(ch);
-        if (width_ != form_.ClientWidth() || height_ != form_.ClientHeight())
-            form_.WindowBoundsChanged(form_.Left(), form_.Top(), width_, height_);
-    }
-    libdecor_state* state = libdecor_state_new(logicalW_, logicalH_);
-    libdecor_frame_commit(frame_, state, configuration);
-    libdecor_state_free(state);
-    configured_ = true;
-    // The acknowledged configure goes with a buffer of its size.
-    dirty_ = true;
-    Paint();
-    if (dirty_) wl_surface_commit(surface_);
-}
-
-void FormSurface::Closing() {
-    Wl().Later([this] {
-        if (Wl().Alive(this)) form_.CloseRequested();
-    });
+    framePressed_ = false;
+    cursorPart_ = TFramePart::Nowhere;
+    decoration_.PointerLeft();
+    constrained_ = false;
 }
 
 void FormSurface::OutputEntered(wl_output* output) {
@@ -260,7 +149,7 @@ void FormSurface::PreferredScale(std::uint32_t scale120) {
 
 // As the Windows build on WM_DPICHANGED: the form laid out again for the
 // new density (its text measured again, and where its height changed, the
-// whole form scaled), then painted.
+// whole form scaled, its frame with it), then painted.
 void FormSurface::ChangeDensity(Density d) {
     // Painted at the old one until laid out for the new one.
     Wl().Later([this, d] {
@@ -271,22 +160,12 @@ void FormSurface::ChangeDensity(Density d) {
         staleW_ = logicalW_;
         staleH_ = logicalH_;
         form_.ScreenChanged();
+        FitDesignFrame();
         // A fixed window's size follows at once; a resizable one's is told
-        // the compositor with the next state.
-        int w, h;
-        ContentSize(w, h);
-        width_ = w;
-        height_ = h;
-        logicalW_ = density_.Logical(w);
-        logicalH_ = density_.Logical(h);
-        if (frame_) {
-            ApplyLimits();
-            if (configured_) {
-                libdecor_state* state = libdecor_state_new(logicalW_, logicalH_);
-                libdecor_frame_commit(frame_, state, nullptr);
-                libdecor_state_free(state);
-            }
-        }
+        // the compositor with the next commit.
+        ContentSize(width_, height_);
+        UpdateLogicalSize();
+        if (toplevel_) ApplyLimits();
         Invalidate();
     });
 }
@@ -354,15 +233,19 @@ void FormSurface::Paint() {
     Buffer* b = FreeBuffer(w, h);
     if (!b) return;
     dirty_ = false;
+    decoration_.NeedsPaint();
     cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(b->data),
                                                                   CAIRO_FORMAT_RGB24, w, h, w * 4);
     cairo_t* cr = cairo_create(target);
     cairo_scale(cr, unit, unit);
+    const TFrameInsets in = Frame();
     {
         CairoCanvas canvas(cr, 0, 0, w / unit, h / unit, form_, unit, d.Ppi());
         canvas.FillRect({0, 0, w / unit, h / unit}, form_.Color());
+        if (ownFrame_) decoration_.Paint(canvas, in.Left + width_ + in.Right, in.Top + height_ + in.Bottom,
+                                         Application->ColorScheme());
     }
-    PaintTree(*this, cr, 0, 0, d);
+    PaintTree(*this, cr, in.Left, in.Top, d);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
@@ -394,25 +277,59 @@ void FormSurface::Forget(Node* node) {
 void FormSurface::PointerMoved(double x, double y) {
     pointerX_ = density_.Units(x);
     pointerY_ = density_.Units(y);
-    x = pointerX_;
-    y = pointerY_;
+    const TFrameInsets in = Frame();
+    const int px = static_cast<int>(pointerX_), py = static_cast<int>(pointerY_);
+    if (ownFrame_) {
+        int w, h;
+        WholeSize(w, h);
+        decoration_.PointerMoved(px, py, w, h);
+        if (decoration_.NeedsPaint()) Invalidate();
+        TrackCursor(pressed_ || framePressed_ ? cursorPart_ : decoration_.HitTest(px, py, w, h));
+    }
     if (!pressed_) return;
     const TRect r = pressed_->Bounds();
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    pressed_->Drag(px >= r.Left && py >= r.Top && px < r.Right && py < r.Bottom);
+    const int cx = px - in.Left, cy = py - in.Top;
+    pressed_->Drag(cx >= r.Left && cy >= r.Top && cx < r.Right && cy < r.Bottom);
 }
 
 void FormSurface::PointerLeft() {
     if (pressed_) pressed_->Drag(false);
+    decoration_.PointerLeft();
+    if (decoration_.NeedsPaint()) Invalidate();
+    cursorPart_ = TFramePart::Nowhere;
 }
 
-void FormSurface::PointerButton(bool left, bool down) {
+void FormSurface::TrackCursor(TFramePart part) {
+    // The client area and the caption share the arrow.
+    if (part == TFramePart::Client || part == TFramePart::Caption || part == TFramePart::Nowhere)
+        part = TFramePart::Client;
+    if (part == cursorPart_) return;
+    cursorPart_ = part;
+    Wl().ShowCursor(TDecoration::CursorName(part));
+}
+
+void FormSurface::PointerButton(bool left, bool down, std::uint32_t serial, std::uint32_t time) {
+    const int px = static_cast<int>(pointerX_), py = static_cast<int>(pointerY_);
+    int w, h;
+    WholeSize(w, h);
+    if (ownFrame_ && !pressed_ && (framePressed_ || (down && decoration_.HitTest(px, py, w, h) != TFramePart::Client))) {
+        const TFrameAction action = down ? decoration_.PointerPressed(left, px, py, w, h, time)
+                                         : decoration_.PointerReleased(left, px, py, w, h);
+        if (left) framePressed_ = down;
+        if (decoration_.NeedsPaint()) Invalidate();
+        Carry(action, serial);
+        return;
+    }
     // A window a modal one disables takes no clicks, though the compositor
-    // delivers them.
-    if (!form_.Enabled()) return;
+    // delivers them: the modal one comes back instead.
+    if (!form_.Enabled()) {
+        if (down) RaiseModal(serial);
+        return;
+    }
+    const TFrameInsets in = Frame();
     if (down) {
         if (!left || pressed_) return;
-        Node* n = At(static_cast<int>(pointerX_), static_cast<int>(pointerY_), 0, 0);
+        Node* n = At(px - in.Left, py - in.Top, 0, 0);
         if (n && n->Press()) pressed_ = n;
     } else if (left && pressed_) {
         Node* n = pressed_;
@@ -427,14 +344,19 @@ void FormSurface::KeyboardFocus(bool active) {
 }
 
 // As on X11: the core's keys, letters as typed; Ctrl takes nothing.
-void FormSurface::Key(xkb_keysym_t sym, std::uint32_t codepoint, bool down, bool shift, bool alt, bool ctrl) {
+void FormSurface::Key(xkb_keysym_t sym, std::uint32_t codepoint, bool down, bool shift, bool alt, bool ctrl,
+                      std::uint32_t serial) {
     if (form_.PreviewKey(down)) return;
     const int vk = VirtualKey(sym);
     if (!down) {
         if (vk) form_.DialogKeyUp(vk);
         return;
     }
-    if (!form_.Enabled() || ctrl) return;
+    if (!form_.Enabled()) {
+        RaiseModal(serial);
+        return;
+    }
+    if (ctrl) return;
     if (vk) {
         form_.DialogKey(vk, shift, alt);
         return;

@@ -1,7 +1,12 @@
-// The native side of a form: a wl_surface in a libdecor frame, painted by
-// the form's drawing tree into one of two shared-memory buffers whenever
-// something changed, at the scale the compositor prefers for it (fractional,
-// through a viewport) or else at that of the outputs the surface is on.
+// The native side of a form: an xdg-shell toplevel, painted by the form's
+// drawing tree into one of two shared-memory buffers whenever something
+// changed, at the scale the compositor prefers for it (fractional, through
+// a viewport) or else at that of the outputs the surface is on. Where the
+// compositor draws no frame, the core's frame (Decoration.h) is painted
+// around the client area and answers the pointer there. The rooms:
+//   FormSurface.cpp  the surface, its buffers, painting, pointer and keys
+//   Toplevel.cpp     the xdg-shell role: configure, states, frame mode,
+//                    limits, parent and modality, what the frame asks
 #pragma once
 
 #include <wayland-client.h>
@@ -13,10 +18,13 @@
 
 #include "Backend.h"
 #include "ControlPeers.h"
+#include "Decoration.h"
 #include "WaylandBackend.h"
 
-struct libdecor_frame;
-struct libdecor_configuration;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zxdg_toplevel_decoration_v1;
+struct gtk_surface1;
 struct wp_viewport;
 struct wp_fractional_scale_v1;
 
@@ -31,7 +39,7 @@ public:
     void CaptionChanged() override;
     void FocusChanged() override { Invalidate(); }
     void StateChanged() override;
-    void SetModalFor(TForm* owner) override { modalFor_ = owner; }
+    void SetModalFor(TForm* owner) override;
     void ColorsChanged() override { Invalidate(); }
     void Show() override;
     void Hide() override;
@@ -46,15 +54,20 @@ public:
     // A node is going away: it no longer follows the pointer.
     void Forget(Node* node);
 
-    // From the seat, in the surface's logical pixels.
+    // From the seat, in the surface's logical pixels; `serial` names the
+    // event for what the compositor is asked in answer.
     void PointerMoved(double x, double y);
-    void PointerButton(bool left, bool down);
+    void PointerButton(bool left, bool down, std::uint32_t serial, std::uint32_t time);
     void PointerLeft();
-    void Key(xkb_keysym_t sym, std::uint32_t codepoint, bool down, bool shift, bool alt, bool ctrl);
+    void Key(xkb_keysym_t sym, std::uint32_t codepoint, bool down, bool shift, bool alt, bool ctrl,
+             std::uint32_t serial);
     void KeyboardFocus(bool active);
 
-    // From the compositor.
-    void Configure(libdecor_configuration* configuration);
+    // From the compositor: the toplevel's next size and states, then the
+    // configure that applies them; the frame's mode.
+    void ToplevelConfigure(int w, int h, wl_array* states);
+    void SurfaceConfigure(std::uint32_t serial);
+    void DecorationMode(bool ownFrame);
     void Closing();
     void OutputEntered(wl_output* output);
     void OutputLeft(wl_output* output);
@@ -72,9 +85,24 @@ private:
         int width = 0, height = 0;
         bool busy = false;
     };
-    // The content size in logical pixels the form asks for.
+    // The client area in the core's pixels the form asks for.
     void ContentSize(int& w, int& h) const;
+    // The frame this surface draws, in the core's pixels (none where the
+    // compositor draws it).
+    TFrameInsets Frame() const { return ownFrame_ ? decoration_.Insets() : TFrameInsets{}; }
+    // The whole surface in the core's pixels, and in logical ones.
+    void WholeSize(int& w, int& h) const;
+    void UpdateLogicalSize();
+    // The form's frame, as Wayland tells none: the one its description
+    // assumes, so that the client area is the design's on every compositor.
+    void FitDesignFrame();
     void ApplyLimits();
+    void CreateToplevel(FormSurface* parent);
+    void DestroyToplevel();
+    void MarkModal(bool modal);
+    void Carry(TFrameAction action, std::uint32_t serial);
+    void RaiseModal(std::uint32_t serial);
+    void TrackCursor(TFramePart part);
     void UpdateScale();
     void ChangeDensity(Density d);
     void Paint();
@@ -86,20 +114,35 @@ private:
     FormSurface* owner_;
     TForm* modalFor_ = nullptr;
     wl_surface* surface_ = nullptr;
-    libdecor_frame* frame_ = nullptr;
+    xdg_surface* xdgSurface_ = nullptr;
+    xdg_toplevel* toplevel_ = nullptr;
+    zxdg_toplevel_decoration_v1* decorationObject_ = nullptr;
+    gtk_surface1* gtkSurface_ = nullptr;
+    TDecoration decoration_;
+    bool ownFrame_ = true;  // until the compositor offers to draw it
     Buffer buffers_[2];
     wp_viewport* viewport_ = nullptr;
     wp_fractional_scale_v1* fractional_ = nullptr;
     std::vector<wl_output*> outputs_;
     Density density_;
-    int width_ = 0, height_ = 0;  // the content now, the core's pixels
-    int logicalW_ = 0, logicalH_ = 0;  // and the surface's size
+    int width_ = 0, height_ = 0;  // the client area now, the core's pixels
+    int logicalW_ = 0, logicalH_ = 0;  // the whole surface's size
     int staleW_ = 0, staleH_ = 0;      // its size before the last change of density
+    // The configure being gathered: the size asked (0: the client's choice)
+    // and the states.
+    int askedW_ = 0, askedH_ = 0;
+    bool askedMaximized_ = false, askedActivated_ = false;
+    // Maximised, full screen or tiled: the size it had before comes back
+    // when it leaves that state.
+    bool constrained_ = false;
+    int restoreW_ = 0, restoreH_ = 0;  // the client area before, the core's pixels
     bool configured_ = false;
     bool dirty_ = false;
     bool painted_ = false;
     double pointerX_ = 0, pointerY_ = 0;
     Node* pressed_ = nullptr;  // follows the pointer while the left button is down
+    bool framePressed_ = false;  // the left button went down on the frame
+    TFramePart cursorPart_ = TFramePart::Nowhere;
 };
 
 }  // namespace vcl::wl

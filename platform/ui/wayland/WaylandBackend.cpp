@@ -1,6 +1,5 @@
 #include "WaylandBackend.h"
 
-#include <libdecor.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -28,8 +27,11 @@
 #include "WaylandA11y.h"
 #include "Resources.h"
 #include "fractional-scale-v1-client-protocol.h"
+#include "gtk-shell-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace vcl::wl {
 namespace {
@@ -70,8 +72,8 @@ const wl_keyboard_listener kKeyboardListener = {
     },
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s, wl_array*) { B(data)->KeyboardEnter(s); },
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s) { B(data)->KeyboardLeave(s); },
-    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
-        B(data)->Key(key, state, time);
+    [](void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
+        B(data)->Key(key, state, time, serial);
     },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t dep, std::uint32_t lat, std::uint32_t lock,
        std::uint32_t group) { B(data)->Modifiers(dep, lat, lock, group); },
@@ -84,8 +86,8 @@ const wl_pointer_listener kPointerListener = {
     },
     [](void* data, wl_pointer*, std::uint32_t, wl_surface* s) { B(data)->PointerLeave(s); },
     [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) { B(data)->PointerMotion(x, y); },
-    [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button, std::uint32_t state) {
-        B(data)->PointerButton(button, state);
+    [](void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time, std::uint32_t button, std::uint32_t state) {
+        B(data)->PointerButton(button, state, serial, time);
     },
     [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
     [](void*, wl_pointer*) {},
@@ -95,15 +97,8 @@ const wl_pointer_listener kPointerListener = {
     nullptr,  // version 8, not bound
 };
 
-libdecor_interface kDecorInterface = {
-    [](libdecor*, libdecor_error, const char* message) {
-        // The compositor cannot frame a window: nothing can be shown.
-        std::fprintf(stderr, "%s: no window frame from the compositor: %s\n", program_invocation_short_name,
-                     message);
-        std::fflush(stderr);
-        _exit(1);
-    },
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+const xdg_wm_base_listener kWmBaseListener = {
+    [](void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
 };
 
 // Every node sits in a form or a panel.
@@ -133,7 +128,7 @@ bool WaylandBackend::Connect() {
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The globals, then what the outputs and the seat say when bound.
-    if (BoundedSync(1000) != Wait::done || !compositor_ || !shm_ || BoundedSync(1000) != Wait::done) {
+    if (BoundedSync(1000) != Wait::done || !compositor_ || !shm_ || !wmBase_ || BoundedSync(1000) != Wait::done) {
         wl_display_disconnect(display_);
         display_ = nullptr;
         return false;
@@ -162,8 +157,7 @@ void WaylandBackend::Open() {
     unsetenv("DESKTOP_STARTUP_ID");
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    decor_ = libdecor_new(display_, &kDecorInterface);
-    if (!decor_ || !xkb_ || wakeFd_ < 0) Lost();
+    if (!xkb_ || wakeFd_ < 0) Lost();
     FollowDesktopColours();
     InstallAccessibility();
 }
@@ -186,6 +180,14 @@ void WaylandBackend::Global(wl_registry* r, std::uint32_t name, const char* inte
     } else if (i == wp_fractional_scale_manager_v1_interface.name && !fractionalScale_) {
         fractionalScale_ = static_cast<wp_fractional_scale_manager_v1*>(
             wl_registry_bind(r, name, &wp_fractional_scale_manager_v1_interface, 1));
+    } else if (i == xdg_wm_base_interface.name && !wmBase_) {
+        wmBase_ = static_cast<xdg_wm_base*>(wl_registry_bind(r, name, &xdg_wm_base_interface, std::min<std::uint32_t>(version, 5)));
+        xdg_wm_base_add_listener(wmBase_, &kWmBaseListener, this);
+    } else if (i == zxdg_decoration_manager_v1_interface.name && !decorationManager_) {
+        decorationManager_ = static_cast<zxdg_decoration_manager_v1*>(
+            wl_registry_bind(r, name, &zxdg_decoration_manager_v1_interface, 1));
+    } else if (i == gtk_shell1_interface.name && !gtkShell_) {
+        gtkShell_ = static_cast<gtk_shell1*>(wl_registry_bind(r, name, &gtk_shell1_interface, 1));
     } else if (i == xdg_activation_v1_interface.name && !activation_) {
         activation_ = static_cast<xdg_activation_v1*>(wl_registry_bind(r, name, &xdg_activation_v1_interface, 1));
     } else if (i == wl_output_interface.name) {
@@ -231,6 +233,39 @@ void WaylandBackend::Activate(wl_surface* surface) {
     if (activationToken_.empty()) return;
     if (activation_) xdg_activation_v1_activate(activation_, activationToken_.c_str(), surface);
     activationToken_.clear();
+}
+
+namespace {
+struct TokenRequest {
+    WaylandBackend* backend;
+    wl_surface* target;
+};
+const xdg_activation_token_v1_listener kTokenListener = {
+    [](void* data, xdg_activation_token_v1* token, const char* text) {
+        auto* r = static_cast<TokenRequest*>(data);
+        // The window may have gone in the meantime.
+        if (r->backend->Shows(r->target)) r->backend->ActivateWith(text, r->target);
+        xdg_activation_token_v1_destroy(token);
+        delete r;
+    },
+};
+}  // namespace
+
+void WaylandBackend::ActivateFor(wl_surface* target, wl_surface* from, std::uint32_t serial) {
+    if (!activation_) return;
+    xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(activation_);
+    xdg_activation_token_v1_add_listener(token, &kTokenListener, new TokenRequest{this, target});
+    if (seat_) xdg_activation_token_v1_set_serial(token, serial, seat_);
+    xdg_activation_token_v1_set_surface(token, from);
+    xdg_activation_token_v1_commit(token);
+}
+
+void WaylandBackend::ActivateWith(const char* token, wl_surface* target) {
+    xdg_activation_v1_activate(activation_, token, target);
+}
+
+bool WaylandBackend::Shows(const wl_surface* surface) const {
+    return std::any_of(forms_.begin(), forms_.end(), [&](const FormSurface* f) { return f->Surface() == surface; });
 }
 
 int WaylandBackend::ScaleOf(wl_output* output) const {
@@ -317,7 +352,7 @@ void WaylandBackend::KeyboardLeave(wl_surface* surface) {
     if (f) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false); });
 }
 
-void WaylandBackend::Key(std::uint32_t key, std::uint32_t state, std::uint32_t time) {
+void WaylandBackend::Key(std::uint32_t key, std::uint32_t state, std::uint32_t time, std::uint32_t serial) {
     if (!xkbState_ || !keyFocus_) return;
     const xkb_keycode_t code = key + 8;
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, code);
@@ -332,7 +367,7 @@ void WaylandBackend::Key(std::uint32_t key, std::uint32_t state, std::uint32_t t
     Later([=, this] {
         if (!Alive(f)) return;
         handlingKey_ = &now;
-        f->Key(sym, cp, down, shift, alt, ctrl);
+        f->Key(sym, cp, down, shift, alt, ctrl, serial);
         handlingKey_ = nullptr;
     });
 }
@@ -364,11 +399,17 @@ void WaylandBackend::Modifiers(std::uint32_t depressed, std::uint32_t latched, s
 
 void WaylandBackend::PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     pointerFocus_ = SurfaceOf(surface);
-    if (pointerFocus_) SetCursor(serial, pointerFocus_->DensityNow().Ceil());
+    pointerSerial_ = serial;
+    if (pointerFocus_) SetCursor(serial, pointerFocus_->DensityNow().Ceil(), "left_ptr");
     PointerMotion(x, y);
 }
 
-void WaylandBackend::SetCursor(std::uint32_t serial, int scale) {
+void WaylandBackend::ShowCursor(const char* name) {
+    if (pointer_ && pointerFocus_) SetCursor(pointerSerial_, pointerFocus_->DensityNow().Ceil(), name);
+}
+
+// From the theme's files alone (libwayland-cursor): nothing asks a bus.
+void WaylandBackend::SetCursor(std::uint32_t serial, int scale, const char* name) {
     if (scale != cursorScale_ || !cursorTheme_) {
         if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
         const char* theme = std::getenv("XCURSOR_THEME");
@@ -377,7 +418,8 @@ void WaylandBackend::SetCursor(std::uint32_t serial, int scale) {
         cursorTheme_ = wl_cursor_theme_load(theme, px * scale, shm_);
         cursorScale_ = scale;
     }
-    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
+    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, name) : nullptr;
+    if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr");
     if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
     if (!cursor || cursor->image_count == 0) return;  // no theme here: the compositor's own
     wl_cursor_image* image = cursor->images[0];
@@ -406,11 +448,12 @@ void WaylandBackend::PointerMotion(wl_fixed_t x, wl_fixed_t y) {
     Later([=, this] { if (Alive(f)) f->PointerMoved(fx, fy); });
 }
 
-void WaylandBackend::PointerButton(std::uint32_t button, std::uint32_t state) {
+void WaylandBackend::PointerButton(std::uint32_t button, std::uint32_t state, std::uint32_t serial,
+                                   std::uint32_t time) {
     FormSurface* f = pointerFocus_;
-    if (!f) return;
+    if (!f || (button != BTN_LEFT && button != BTN_RIGHT)) return;
     const bool left = button == BTN_LEFT, down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-    Later([=, this] { if (Alive(f)) f->PointerButton(left, down); });
+    Later([=, this] { if (Alive(f)) f->PointerButton(left, down, serial, time); });
 }
 
 // ------------------------------------------------------------------ peers

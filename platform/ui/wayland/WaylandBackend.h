@@ -1,12 +1,13 @@
-// The class library on Wayland: libwayland-client, libdecor for the frame
-// (drawn by the compositor where it offers to, else by libdecor's plugin),
-// xkbcommon for keys and cairo for drawing. A shared module of its own,
+// The class library on Wayland: libwayland-client with xdg-shell, the
+// frame drawn by the compositor where it offers to (xdg-decoration) and by
+// the core elsewhere, xkbcommon for keys and cairo for drawing. A shared module of its own,
 // loaded only when the program runs under a compositor; its references to
 // the core are resolved from the program. The rooms:
 //   WaylandBackend  the connection, the globals, the seat's input, the
 //                   event loop and its wake-up, bounded round trips
-//   FormSurface     a form's surface: frame, buffers, painting, and the
-//                   pointer and keys handed to its controls
+//   FormSurface     a form's surface: buffers, painting, and the pointer
+//                   and keys handed to its frame and controls
+//   Toplevel        its xdg-shell role
 //   ControlPeers    the peers of the other controls
 //   CairoCanvas     the core's canvas on cairo, and the fonts
 #pragma once
@@ -23,7 +24,9 @@
 
 #include "Backend.h"
 
-struct libdecor;
+struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
+struct gtk_shell1;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
 struct xdg_activation_v1;
@@ -88,7 +91,13 @@ public:
     wl_display* Display() const { return display_; }
     wl_compositor* Compositor() const { return compositor_; }
     wl_shm* Shm() const { return shm_; }
-    ::libdecor* Decor() const { return decor_; }
+    xdg_wm_base* WmBase() const { return wmBase_; }
+    // Null where the compositor draws no frames.
+    zxdg_decoration_manager_v1* DecorationManager() const { return decorationManager_; }
+    gtk_shell1* GtkShell() const { return gtkShell_; }
+    wl_seat* Seat() const { return seat_; }
+    // The cursor theme's shape `name` over our surface under the pointer.
+    void ShowCursor(const char* name);
     wp_viewporter* Viewporter() const { return viewporter_; }
     wp_fractional_scale_manager_v1* FractionalScale() const { return fractionalScale_; }
     // The scale a new window starts at: the last one a compositor preferred
@@ -98,6 +107,11 @@ public:
     int ScaleOf(wl_output* output) const;
     // The launcher's activation token, for the first window shown, once.
     void Activate(wl_surface* surface);
+    // Asks the compositor to activate `target` for the input `serial` on
+    // `from`, with a token of the program's own.
+    void ActivateFor(wl_surface* target, wl_surface* from, std::uint32_t serial);
+    void ActivateWith(const char* token, wl_surface* target);
+    bool Shows(const wl_surface* surface) const;
     // Runs `action` once the events at hand are dispatched, outside every
     // listener: what the core does may run a nested loop.
     void Later(std::function<void()> action) { later_.push_back(std::move(action)); }
@@ -123,12 +137,12 @@ public:
     void Keymap(std::uint32_t format, int fd, std::uint32_t size);
     void KeyboardEnter(wl_surface* surface);
     void KeyboardLeave(wl_surface* surface);
-    void Key(std::uint32_t key, std::uint32_t state, std::uint32_t time);
+    void Key(std::uint32_t key, std::uint32_t state, std::uint32_t time, std::uint32_t serial);
     void Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
     void PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(wl_fixed_t x, wl_fixed_t y);
-    void PointerButton(std::uint32_t button, std::uint32_t state);
+    void PointerButton(std::uint32_t button, std::uint32_t state, std::uint32_t serial, std::uint32_t time);
 
 private:
     enum class Wait { done, timedOut, broken };
@@ -141,8 +155,8 @@ private:
     void RunLater();
     void DropKeyboard();
     KeyNow KeyFacts(xkb_keycode_t code, xkb_keysym_t sym, std::uint32_t time) const;
-    // The theme's arrow over our windows: a client that sets none has none.
-    void SetCursor(std::uint32_t serial, int scale);
+    // The theme's cursor over our windows: a client that sets none has none.
+    void SetCursor(std::uint32_t serial, int scale, const char* name);
     FormSurface* SurfaceOf(wl_surface* surface) const;
 
     wl_display* display_ = nullptr;
@@ -153,7 +167,9 @@ private:
     std::uint32_t seatName_ = 0;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
-    ::libdecor* decor_ = nullptr;
+    xdg_wm_base* wmBase_ = nullptr;
+    zxdg_decoration_manager_v1* decorationManager_ = nullptr;
+    gtk_shell1* gtkShell_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
@@ -175,6 +191,7 @@ private:
     FormSurface* pointerFocus_ = nullptr;
     wl_cursor_theme* cursorTheme_ = nullptr;
     int cursorScale_ = 0;
+    std::uint32_t pointerSerial_ = 0;  // of the last enter: the cursor goes with it
     wl_surface* cursorSurface_ = nullptr;
 };
 
