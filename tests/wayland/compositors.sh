@@ -413,7 +413,11 @@ wl_xpointer() {
       [ $# -eq 3 ] && [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ $(($2 * WL_SCALE)) -lt "$WL_OUTPUT_W" ] &&
         [ $(($3 * WL_SCALE)) -lt "$WL_OUTPUT_H" ] || wl_fail "wl_pointer $*: position outside the output" ||
         return 1
-      wl_xdo mousemove --sync $(($2 * WL_SCALE)) $(($3 * WL_SCALE))
+      # --sync waits for the pointer to move: to where it is already, that
+      # is until xdotool gives up, 15 s on.
+      local x=$(($2 * WL_SCALE)) y=$(($3 * WL_SCALE)) at
+      at=$(wl_xdo getmouselocation)
+      [ "${at%% screen*}" = "x:$x y:$y" ] || wl_xdo mousemove --sync "$x" "$y"
       ;;
     click) wl_xdo click "$b" ;;
     down) wl_xdo mousedown "$b" ;;
