@@ -173,7 +173,7 @@ focus-animation=none
 path=
 CONF
   WL_COMPOSITOR=weston WL_SCALE=$scale
-  local backend=(--backend=headless-backend.so) x=(-u DISPLAY)
+  local backend=(--backend=headless-backend.so) xenv=(-u DISPLAY)
   if [ "$how" = nested ]; then
     local rc=0
     start_display xvfb "$WL_RUNTIME/display" "$WL_RUNTIME/xvfb.log" Xvfb -nolisten tcp \
@@ -181,10 +181,10 @@ CONF
     WL_PIDS=("$xvfb")
     [ "$rc" = 0 ] || { stop_compositor; return 1; }
     WL_XDISPLAY=$DISPLAY
-    backend=(--backend=x11-backend.so) x=(DISPLAY="$WL_XDISPLAY")
+    backend=(--backend=x11-backend.so) xenv=(DISPLAY="$WL_XDISPLAY")
   fi
   # Weston's output size is logical: the pixels are the size times the scale.
-  env -u WAYLAND_DISPLAY "${x[@]}" HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" \
+  env -u WAYLAND_DISPLAY "${xenv[@]}" HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" \
     XDG_CONFIG_HOME="$WL_RUNTIME" weston "${backend[@]}" --use-pixman \
     --width=$((WL_OUTPUT_W / scale)) --height=$((WL_OUTPUT_H / scale)) --scale="$scale" --debug \
     --socket=wayland-yt --config="$WL_RUNTIME/weston.ini" --idle-time=0 >"$WL_LOG" 2>&1 &
@@ -207,11 +207,13 @@ weston_focus() {
 }
 
 # Up once its shell has drawn the background, which is then on a
-# screenshot; the screenshooter is offered before that.
+# screenshot; the screenshooter is offered before that. Read at the top
+# right: nested, its cursor may be drawn at the origin until the X pointer
+# first moves.
 weston_ready() {
   out_has '^global weston_screenshooter ' "$YT_WL_PROBE" --globals &&
     wl_shot "$WL_RUNTIME/ready.png" &&
-    [ "$(convert "$WL_RUNTIME/ready.png" -format '%[hex:p{0,0}]' info:- | cut -c1-6)" = 202020 ]
+    [ "$(convert "$WL_RUNTIME/ready.png" -format "%[hex:p{$((WL_OUTPUT_W - 1)),0}]" info:- | cut -c1-6)" = 202020 ]
 }
 
 # ---------------------------------------------------------------- mutter
@@ -289,7 +291,9 @@ wl_shot() {
       mv "$shot" "$file"
       rm -rf "$dir"
       ;;
-    mutter) DISPLAY=$WL_XDISPLAY import -window root "$file" ;;
+    # The fastest compression: its gradient of a desktop takes import's
+    # default level seconds a picture.
+    mutter) DISPLAY=$WL_XDISPLAY import -window root -quality 10 "$file" ;;
     *) wl_fail "wl_shot: no compositor running" ;;
   esac
 }

@@ -12,12 +12,14 @@ FRAME_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 declare -A BAR=([light]=DEDDDA [dark]=303030) BAR_INACTIVE=([light]=F6F5F4 [dark]=242424)
 declare -A TITLE_INK=([light]=2E3436 [dark]=FFFFFF) FACE=([light]=D4D0C8 [dark]=2D2D30)
 
-# extent FILE RRGGBB: "W H X Y" of the pixels of exactly that colour; fails
-# when there is none.
+# extent FILE RRGGBB: "W H X Y" of the pixels of exactly that colour,
+# but for the corner the pointer is parked in (its picture, whichever
+# client last set it, may have any colour); fails when there is none.
 extent() {
-  local e
-  e=$(convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -trim -format '%w %h %X %Y' info: 2>/dev/null |
-    tr -d +) || return 1
+  local e c=$((16 * WL_SCALE))
+  e=$(convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -fill black \
+    -draw "rectangle $((WL_OUTPUT_W - c)),$((WL_OUTPUT_H - c)) $WL_OUTPUT_W,$WL_OUTPUT_H" \
+    -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d +) || return 1
   [ -n "$e" ] && [ "${e%% *}" != 0 ] && [ "${e#* }" != "1 -1 -1" ] && echo "$e"
 }
 
@@ -130,50 +132,61 @@ drag() {
 
 # portal dark|light: the scheme the portal's stand-in gives, on the session
 # bus the program is to find; started at the first call (its pid in
-# PORTAL_PID, stopped by stop_portal), told again at the next.
+# PORTAL_PID, stopped by stop_portal), told again at the next, and waited
+# for.
 PORTAL_PID=""
 portal() {
   local v
   case $1 in dark) v=1 ;; light) v=2 ;; esac
   echo "$v 0" >"$TMP/portal.state"
+  rm -f "$TMP/portal.ready"
   if [ -z "$PORTAL_PID" ]; then
-    rm -f "$TMP/portal.ready"
     "$WL_PY" "$FRAME_HERE/portal.py" "$TMP/portal.state" "$TMP/portal.ready" >"$TMP/portal.log" 2>&1 &
     PORTAL_PID=$!
     BG_PIDS+=("$PORTAL_PID")
-    eventually 10 test -e "$TMP/portal.ready" || { cat "$TMP/portal.log" >&2; return 1; }
   else
     kill -HUP "$PORTAL_PID"
   fi
+  # Made once it answers with the state written: a program started then
+  # reads that.
+  eventually 10 test -e "$TMP/portal.ready" || { cat "$TMP/portal.log" >&2; return 1; }
 }
 stop_portal() {
   [ -z "$PORTAL_PID" ] || stop_tree "$PORTAL_PID"
   PORTAL_PID=""
 }
 
-# frame_up weston|mutter SCALE SCHEME: the compositor at SCALE (weston
-# nested, for input), the portal saying SCHEME (on the session bus there
-# is: mutter's own, or the caller's for weston), the bare desktop's
-# picture, then the program with its main window shown: S, SCHEME, and
-# MW MH MX MY its whole window in pixels.
+# frame_up weston|mutter SCALE SCHEME: frame_start, then frame_app.
+# frame_start weston|mutter SCALE: the compositor at SCALE (weston nested,
+# for input) and the bare desktop's picture: S. frame_app SCHEME: the
+# portal saying SCHEME (on the session bus there is: mutter's own, or the
+# caller's for weston), then the program with its main window shown:
+# SCHEME, and MW MH MX MY its whole window in pixels.
 DATE="2024-02-29 12:00:00"
-frame_up() {
-  S=$2 SCHEME=$3
+frame_up() { frame_start "$1" "$2" && frame_app "$3"; }
+frame_start() {
+  S=$2
   case $1 in
     weston) start_weston COMPOSITOR "$S" nested ;;
     mutter) start_mutter COMPOSITOR "$S" ;;
   esac || exit 1
-  portal "$SCHEME" || exit 1
   park
   wl_shot "$TMP/desktop.png"
+}
+frame_app() {
+  SCHEME=$1
+  portal "$SCHEME" || exit 1
+  park
   start_app "$DATE"
   MW="" MH="" MX="" MY=""
   eventually 5 main_shown || true
   check "$S/$SCHEME: the main window shows" test -n "$MY"
 }
+# The portal goes with a bus the compositor brings (mutter's); on the
+# caller's, it stays for the next run, told its scheme again.
 frame_down() {
   stop_app
-  stop_portal
+  [ -z "$WL_BUS" ] || stop_portal
   stop_compositor
 }
 # The main window on a screenshot, its bar active and its client painted:

@@ -14,6 +14,7 @@ out_has x11-backend.so weston --help || skip "weston has no X11 backend"
 "$WL_PY" -c 'from gi.repository import Gio' 2>/dev/null || skip "python3-gi is missing (the portal's stand-in)"
 weston_cleanup() { stop_app; cleanup; stop_buses; }
 trap weston_cleanup EXIT
+SCALES=${*:-1 2}  # the scales to run at: the arguments
 
 # One session bus for every weston, the portal's stand-in on it.
 mkdir -p "$TMP/run" && chmod 700 "$TMP/run"
@@ -53,42 +54,45 @@ caption_clicks_and_maximise() {
     "$(client_in "$TMP/main.png" "$MW" "$MH" "$MX" "$MY" light)" "$((254 * S)) $((115 * S)) $((4 * S)) $((23 * S))"
 }
 
-for run in "1 light" "1 dark" "2 light" "2 dark"; do
-  read -r s scheme <<<"$run"
-  tag="$s/$scheme"
-  frame_up weston "$s" "$scheme"
-  cp "$TMP/main.png" "$ARTIFACTS/$TEST_NAME-main-$s-$scheme.png"
-  check "$tag: the whole main window, 262 x 142 logical" eq "$MW $MH" "$((262 * s)) $((142 * s))"
-  check "$tag: its client area 254 x 115, at (4, 23) in it" eq \
-    "$(client_in "$TMP/main.png" "$MW" "$MH" "$MX" "$MY" "$scheme")" "$((254 * s)) $((115 * s)) $((4 * s)) $((23 * s))"
-  check "$tag: its caption: the title centred, then minimise and close" eq \
-    "$(caption "$TMP/main.png" "$MW" "$MH" "$MX" "$MY" "$scheme")" "title box box"
-  check "$tag: the title in the scheme's colour" near \
-    "$(ink "$TMP/main.png" $((MX + MW / 2 - 40 * s)) $((MY + 5 * s)) $((80 * s)) $((16 * s)) "${BAR[$scheme]}")" \
-    "${TITLE_INK[$scheme]}" 40
-  check "$tag: the close box's glyph too" near \
-    "$(ink "$TMP/main.png" $((MX + MW - 22 * s)) $((MY + 5 * s)) $((17 * s)) $((17 * s)) "${BAR[$scheme]}")" \
-    "${TITLE_INK[$scheme]}" 40
+# One weston a scale, the program started in each scheme in turn.
+for s in ${SCALES}; do
+  frame_start weston "$s"
+  for scheme in light dark; do
+    tag="$s/$scheme"
+    frame_app "$scheme"
+    cp "$TMP/main.png" "$ARTIFACTS/$TEST_NAME-main-$s-$scheme.png"
+    check "$tag: the whole main window, 262 x 142 logical" eq "$MW $MH" "$((262 * s)) $((142 * s))"
+    check "$tag: its client area 254 x 115, at (4, 23) in it" eq \
+      "$(client_in "$TMP/main.png" "$MW" "$MH" "$MX" "$MY" "$scheme")" "$((254 * s)) $((115 * s)) $((4 * s)) $((23 * s))"
+    check "$tag: its caption: the title centred, then minimise and close" eq \
+      "$(caption "$TMP/main.png" "$MW" "$MH" "$MX" "$MY" "$scheme")" "title box box"
+    check "$tag: the title in the scheme's colour" near \
+      "$(ink "$TMP/main.png" $((MX + MW / 2 - 40 * s)) $((MY + 5 * s)) $((80 * s)) $((16 * s)) "${BAR[$scheme]}")" \
+      "${TITLE_INK[$scheme]}" 40
+    check "$tag: the close box's glyph too" near \
+      "$(ink "$TMP/main.png" $((MX + MW - 22 * s)) $((MY + 5 * s)) $((17 * s)) $((17 * s)) "${BAR[$scheme]}")" \
+      "${TITLE_INK[$scheme]}" 40
 
-  wl_keys -M alt a -m alt
-  AW="" AH="" AX="" AY=""
-  eventually 5 about_shown || true
-  cp "$TMP/about.png" "$ARTIFACTS/$TEST_NAME-about-$s-$scheme.png"
-  check "$tag: Alt+A: the whole About box, 408 x 290 logical" eq "$AW $AH" "$((408 * s)) $((290 * s))"
-  check "$tag: its client area 402 x 265, at (3, 22) in it" eq \
-    "$(client_in "$TMP/about.png" "$AW" "$AH" "$AX" "$AY" "$scheme")" "$((402 * s)) $((265 * s)) $((3 * s)) $((22 * s))"
-  check "$tag: its caption: the title centred, and no box" eq \
-    "$(caption "$TMP/about.png" "$AW" "$AH" "$AX" "$AY" "$scheme")" "title"
-  check "$tag: the main window's bar turns inactive" extent "$TMP/about.png" "${BAR_INACTIVE[$scheme]}"
-  wl_keys -k Return
-  check "$tag: Enter closes the box, and the main window's bar is active again" eventually 3 main_is "$MW $MH $MX $MY"
-  [ "$scheme" = dark ] || caption_clicks_and_maximise
-  read -r cx cy <<<"$(box_centre close 262)"
-  at_main "$cx" "$cy"
-  wl_pointer click
-  wait_exit
-  check "$tag: a click on close ends the program with 0" eq "$EXIT_STATUS" 0
-  check "$tag: nothing on stderr" eq "$(cat "$TMP/app.err")" ""
+    wl_keys -M alt a -m alt
+    AW="" AH="" AX="" AY=""
+    eventually 5 about_shown || true
+    cp "$TMP/about.png" "$ARTIFACTS/$TEST_NAME-about-$s-$scheme.png"
+    check "$tag: Alt+A: the whole About box, 408 x 290 logical" eq "$AW $AH" "$((408 * s)) $((290 * s))"
+    check "$tag: its client area 402 x 265, at (3, 22) in it" eq \
+      "$(client_in "$TMP/about.png" "$AW" "$AH" "$AX" "$AY" "$scheme")" "$((402 * s)) $((265 * s)) $((3 * s)) $((22 * s))"
+    check "$tag: its caption: the title centred, and no box" eq \
+      "$(caption "$TMP/about.png" "$AW" "$AH" "$AX" "$AY" "$scheme")" "title"
+    check "$tag: the main window's bar turns inactive" extent "$TMP/about.png" "${BAR_INACTIVE[$scheme]}"
+    wl_keys -k Return
+    check "$tag: Enter closes the box, and the main window's bar is active again" eventually 3 main_is "$MW $MH $MX $MY"
+    [ "$scheme" = dark ] || caption_clicks_and_maximise
+    read -r cx cy <<<"$(box_centre close 262)"
+    at_main "$cx" "$cy"
+    wl_pointer click
+    wait_exit
+    check "$tag: a click on close ends the program with 0" eq "$EXIT_STATUS" 0
+    check "$tag: nothing on stderr" eq "$(cat "$TMP/app.err")" ""
+  done
   frame_down
 done
 

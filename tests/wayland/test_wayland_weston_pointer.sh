@@ -12,6 +12,7 @@ out_has x11-backend.so weston --help || skip "weston has no X11 backend"
 "$WL_PY" -c 'from gi.repository import Gio' 2>/dev/null || skip "python3-gi is missing (the portal's stand-in)"
 weston_cleanup() { stop_app; cleanup; stop_buses; }
 trap weston_cleanup EXIT
+SCALES=${*:-1 2}  # the scales to run at: the arguments
 
 mkdir -p "$TMP/run" && chmod 700 "$TMP/run"
 export XDG_RUNTIME_DIR=$TMP/run
@@ -86,7 +87,7 @@ modal_and_minimise() {
   check "$s: and the program runs on" alive
 }
 
-for s in 1 2; do
+for s in ${SCALES}; do
   frame_up weston "$s" light
   w=262 h=142  # the whole main window, logical
   bar=${BAR[light]}
@@ -96,7 +97,7 @@ for s in 1 2; do
   # release does nothing.
   read -r cx cy <<<"$(box_centre close $w)"
   read -r mx my <<<"$(box_centre minimise $w)"
-  look() { wl_shot "$TMP/look.png" && box_look "$TMP/look.png" "$MX" "$MY" $w "$1"; }
+  look() { wl_shot "$TMP/look.png" && box_look "$TMP/look.png" "$MX" "$MY" "$w" "$1"; }
   looks() { [ "$(look "$1")" = "$2" ]; }
   at_main "$mx" "$my"
   check "$s: minimise under the pointer: its hover look" eventually 3 not looks minimise "$bar"
