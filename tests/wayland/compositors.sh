@@ -1,8 +1,9 @@
-# Headless Wayland compositors for the tests: sway (wlroots), weston, and
-# GNOME's mutter nested in an Xvfb; a screenshot, keys, a pointer and what
-# sway's tree says of a window. Sourcing it only defines functions and
-# empty variables: no traps, no processes. One compositor at a time; the
-# caller stops it with stop_compositor (in its EXIT trap).
+# Headless Wayland compositors for the tests: sway (wlroots), weston
+# (headless, or nested in an Xvfb for input), and GNOME's mutter nested in
+# an Xvfb; a screenshot, keys, a pointer and what sway's tree says of a
+# window. Sourcing it only defines functions and empty variables: no traps,
+# no processes. One compositor at a time; the caller stops it with
+# stop_compositor (in its EXIT trap).
 #
 # Environment: YT_WL_POINTER (the wl-pointer tool, for wl_pointer on sway),
 # YT_WL_PROBE (wl-probe, which tells when weston and mutter answer),
@@ -143,13 +144,18 @@ sway_window() {
 }
 
 # ---------------------------------------------------------------- weston
-# start_weston PIDVAR [SCALE]: weston headless with the pixman renderer,
+# start_weston PIDVAR [SCALE] [nested]: weston with the pixman renderer,
 # an output of 1280x1024 pixels at SCALE, the desktop shell without panel,
-# lock or on-screen keyboard, and --debug for weston-screenshooter. It has
-# no input devices: neither wl_keys nor wl_pointer work on it.
+# lock or on-screen keyboard, and --debug for weston-screenshooter.
+# Headless, it has no input devices: neither wl_keys nor wl_pointer work on
+# it. Nested, it runs in an Xvfb of that size with its X11 backend, its
+# window the whole X screen: it takes the X server's pointer and keyboard
+# (WL_XDISPLAY), which wl_pointer and wl_keys drive as on mutter, and draws
+# its own cursor, on screenshots too.
 start_weston() {
-  local pidvar=$1 scale=${2:-1} pid
+  local pidvar=$1 scale=${2:-1} how=${3:-headless} pid xvfb
   [ -z "$WL_COMPOSITOR" ] || wl_fail "start_weston: $WL_COMPOSITOR is already running" || return 1
+  case $how in headless | nested) ;; *) wl_fail "start_weston: headless or nested, not $how"; return ;; esac
   : "${YT_WL_PROBE:?YT_WL_PROBE names the wl-probe tool}"
   wl_runtime_dir "$(id -un)"
   cat >"$WL_RUNTIME/weston.ini" <<CONF
@@ -166,26 +172,48 @@ focus-animation=none
 [input-method]
 path=
 CONF
+  WL_COMPOSITOR=weston WL_SCALE=$scale
+  local backend=(--backend=headless-backend.so) xenv=(-u DISPLAY)
+  if [ "$how" = nested ]; then
+    local rc=0
+    start_display xvfb "$WL_RUNTIME/display" "$WL_RUNTIME/xvfb.log" Xvfb -nolisten tcp \
+      -screen 0 "${WL_OUTPUT_W}x${WL_OUTPUT_H}x24" || rc=1
+    WL_PIDS=("$xvfb")
+    [ "$rc" = 0 ] || { stop_compositor; return 1; }
+    WL_XDISPLAY=$DISPLAY
+    backend=(--backend=x11-backend.so) xenv=(DISPLAY="$WL_XDISPLAY")
+  fi
   # Weston's output size is logical: the pixels are the size times the scale.
-  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" \
-    XDG_CONFIG_HOME="$WL_RUNTIME" weston --backend=headless-backend.so --use-pixman \
+  env -u WAYLAND_DISPLAY "${xenv[@]}" HOME="$WL_RUNTIME" XDG_RUNTIME_DIR="$WL_RUNTIME" \
+    XDG_CONFIG_HOME="$WL_RUNTIME" weston "${backend[@]}" --use-pixman \
     --width=$((WL_OUTPUT_W / scale)) --height=$((WL_OUTPUT_H / scale)) --scale="$scale" --debug \
     --socket=wayland-yt --config="$WL_RUNTIME/weston.ini" --idle-time=0 >"$WL_LOG" 2>&1 &
   pid=$!
-  WL_PIDS=("$pid")
-  WL_COMPOSITOR=weston WL_SCALE=$scale
+  WL_PIDS+=("$pid")
   printf -v "$pidvar" %s "$pid"
   export WAYLAND_DISPLAY=$WL_RUNTIME/wayland-yt
   unset DISPLAY
-  wl_wait_ready weston "$pid" weston_ready
+  wl_wait_ready weston "$pid" weston_ready || return 1
+  [ "$how" = nested ] || return 0
+  # No window manager on that X server: its keys go to the window given the
+  # focus. Weston's names itself in WM_CLASS (not _NET_WM_PID, which
+  # xdotool's search by pid reads).
+  eventually 5 weston_focus || wl_fail "start_weston: could not focus its window" || { stop_compositor; return 1; }
+}
+weston_focus() {
+  local id
+  id=$(wl_xdo search --class '^Weston Compositor$' | head -n1)
+  [ -n "$id" ] && wl_xdo windowfocus --sync "$id"
 }
 
 # Up once its shell has drawn the background, which is then on a
-# screenshot; the screenshooter is offered before that.
+# screenshot; the screenshooter is offered before that. Read at the top
+# right: nested, its cursor may be drawn at the origin until the X pointer
+# first moves.
 weston_ready() {
   out_has '^global weston_screenshooter ' "$YT_WL_PROBE" --globals &&
     wl_shot "$WL_RUNTIME/ready.png" &&
-    [ "$(convert "$WL_RUNTIME/ready.png" -format '%[hex:p{0,0}]' info:- | cut -c1-6)" = 202020 ]
+    [ "$(convert "$WL_RUNTIME/ready.png" -format "%[hex:p{$((WL_OUTPUT_W - 1)),0}]" info:- | cut -c1-6)" = 202020 ]
 }
 
 # ---------------------------------------------------------------- mutter
@@ -263,7 +291,9 @@ wl_shot() {
       mv "$shot" "$file"
       rm -rf "$dir"
       ;;
-    mutter) DISPLAY=$WL_XDISPLAY import -window root "$file" ;;
+    # The fastest compression: its gradient of a desktop takes import's
+    # default level seconds a picture.
+    mutter) DISPLAY=$WL_XDISPLAY import -window root -quality 10 "$file" ;;
     *) wl_fail "wl_shot: no compositor running" ;;
   esac
 }
@@ -280,7 +310,11 @@ wl_png_in() {
 wl_keys() {
   case $WL_COMPOSITOR in
     sway) wtype -s 100 "$@" ;;
-    weston) wl_fail "wl_keys: weston headless has no keyboard and no virtual keyboard protocol" ;;
+    weston)
+      [ -n "$WL_XDISPLAY" ] || wl_fail "wl_keys: weston headless has no keyboard and no virtual keyboard protocol" ||
+        return 1
+      wl_xkeys "$@"
+      ;;
     mutter) wl_xkeys "$@" ;;
     *) wl_fail "wl_keys: no compositor running" ;;
   esac
@@ -296,7 +330,12 @@ wl_pointer() {
   local reply
   case $WL_COMPOSITOR in
     sway) ;;
-    weston) wl_fail "wl_pointer: weston headless has no pointer and no virtual pointer protocol"; return ;;
+    weston)
+      [ -n "$WL_XDISPLAY" ] || wl_fail "wl_pointer: weston headless has no pointer and no virtual pointer protocol" ||
+        return 1
+      wl_xpointer "$@"
+      return
+      ;;
     mutter) wl_xpointer "$@"; return ;;
     *) wl_fail "wl_pointer: no compositor running"; return ;;
   esac
@@ -336,10 +375,10 @@ print("%dx%d" % (max(o["x"] + o["width"] for o in r), max(o["y"] + o["height"] f
   wl_fail "wl_pointer: wl-pointer did not start"
 }
 
-# ------------------------------------------ input through mutter's X server
+# ------------------------------- input through the X server of a nested one
 
-# wtype's words as xdotool's, on the X server mutter is nested in, one
-# xdotool a step: its type and key take every word after them.
+# wtype's words as xdotool's, on the X server mutter or weston is nested
+# in, one xdotool a step: its type and key take every word after them.
 wl_xkeys() {
   local delay=12 m
   while [ $# -gt 0 ]; do
@@ -368,8 +407,8 @@ wl_xkeys() {
 }
 wl_xdo() { DISPLAY=$WL_XDISPLAY xdotool "$@"; }
 
-# Logical positions are X pixels divided by the scale: mutter's window
-# covers the X screen from its origin.
+# Logical positions are X pixels divided by the scale: the compositor's
+# window covers the X screen from its origin.
 wl_xpointer() {
   local b=1
   case ${2:-left} in left) b=1 ;; middle) b=2 ;; right) b=3 ;; esac
@@ -378,7 +417,11 @@ wl_xpointer() {
       [ $# -eq 3 ] && [ "$2" -ge 0 ] && [ "$3" -ge 0 ] && [ $(($2 * WL_SCALE)) -lt "$WL_OUTPUT_W" ] &&
         [ $(($3 * WL_SCALE)) -lt "$WL_OUTPUT_H" ] || wl_fail "wl_pointer $*: position outside the output" ||
         return 1
-      wl_xdo mousemove --sync $(($2 * WL_SCALE)) $(($3 * WL_SCALE))
+      # --sync waits for the pointer to move: to where it is already, that
+      # is until xdotool gives up, 15 s on.
+      local x=$(($2 * WL_SCALE)) y=$(($3 * WL_SCALE)) at
+      at=$(wl_xdo getmouselocation)
+      [ "${at%% screen*}" = "x:$x y:$y" ] || wl_xdo mousemove --sync "$x" "$y"
       ;;
     click) wl_xdo click "$b" ;;
     down) wl_xdo mousedown "$b" ;;

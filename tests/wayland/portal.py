@@ -8,9 +8,9 @@ program's), for a test that needs what Debian 12's portal lacks: contrast.
 STATE holds "SCHEME CONTRAST" (color-scheme 0 none, 1 dark, 2 light;
 contrast 0 none, 1 high), read at start and again on SIGHUP, when each key
 that changed is announced by SettingChanged. READY is made once the name
-is owned. DELAY: each call answered that many seconds late, or, "never",
-left unanswered for ever (a hung portal). Ends when the bus does, or on
-SIGTERM.
+is owned, and again once a SIGHUP's state is in force. DELAY: each call
+answered that many seconds late, or, "never", left unanswered for ever (a
+hung portal). Ends when the bus does, or on SIGTERM.
 """
 import signal
 import sys
@@ -77,6 +77,7 @@ def main():
                 conn.emit_signal(None, PATH, INTERFACE, "SettingChanged",
                                  GLib.Variant("(ssv)", (NAMESPACE, key, GLib.Variant("u", value))))
         conn.flush_sync(None)
+        open(ready, "w").close()
         return GLib.SOURCE_CONTINUE
 
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGHUP, reread)

@@ -3,8 +3,9 @@
 # and 2 a window shows in sway's tree as it is, a screenshot shows it where
 # the tree says and at the buffer's scale, the pointer lands on the surface
 # coordinates it was aimed at, keys arrive as their keysyms from the first
-# one of a call on; under weston, the window and its scale on a screenshot;
-# under mutter nested in an Xvfb, both, with input through the X server.
+# one of a call on; under weston headless, the window and its scale on a
+# screenshot; under weston and mutter nested in an Xvfb, both, with input
+# through the X server, and weston's maximise key.
 # Everything started is gone afterwards.
 source "$(dirname "$0")/lib.sh"
 
@@ -209,8 +210,58 @@ for scale in 1 2; do
   check "weston $scale: nothing left running" none_alive $pids
 done
 
-# Nested in an Xvfb, with the X server's pointer and keyboard; at scale 2
-# alone, which holds all that scale 1 would show: its screenshots are slow.
+# Weston nested in an Xvfb, with the X server's pointer and keyboard: at
+# both scales (its screenshots are quick), and its own maximise binding,
+# which a test of a window's restore needs.
+for scale in 1 2; do
+  start_weston WESTON_PID "$scale" nested
+  check "weston-nested $scale: no DISPLAY to fall back to" test -z "${DISPLAY+set}"
+  name=xprobe-$scale
+  start_probe "$name" --size 200x100 --colour $FILL --frame $FRAME --resizable
+  check "weston-nested $scale: the probe draws at the output's scale" probe_saw "$name" "draw 200 100 scale $scale"
+  # Its cursor is on screenshots: out of the way, in the far corner.
+  wl_pointer move $((1280 / scale - 1)) $((1024 / scale - 1))
+  check_placed_probe weston-nested "$scale" "$name"
+
+  probe_mark "$name"
+  wl_pointer move $((PX + 30)) $((PY + 20))
+  check "weston-nested $scale: the pointer enters at the surface position" probe_saw "$name" "pointer enter 30 20"
+  wl_pointer click
+  check "weston-nested $scale: a click where it is" probe_saw "$name" "pointer button left released 30 20"
+  wl_pointer move $((PX + 199)) $((PY + 99))
+  check "weston-nested $scale: the last pixel of the surface" probe_saw "$name" "pointer motion 199 99"
+  probe_mark "$name"
+  wl_keys q -k Tab
+  check "weston-nested $scale: keys as keysyms, in order" eventually 3 eq \
+    "$(probe_lines "$name" '^key ' | tr '\n' ';')" "key q pressed;key q released;key Tab pressed;key Tab released;"
+  # Super+Shift+M maximises the focused window, to the whole output (no
+  # panel); again, it restores, with a configure of 0 x 0: the size is the
+  # client's to choose.
+  probe_mark "$name"
+  wl_keys -M logo -M shift -k m -m shift -m logo
+  check "weston-nested $scale: Super+Shift+M maximises" probe_saw "$name" \
+    "configure $((1280 / scale)) $((1024 / scale)) maximized,activated"
+  probe_saw "$name" "draw $((1280 / scale)) $((1024 / scale)) scale $scale" || true
+  wl_pointer move 100 100
+  maximised() {
+    wl_shot "$TMP/maximised.png" && eq "$(colours_at "$TMP/maximised.png" 0 0 1279 1023 640 300)" "$FRAME $FRAME $FILL"
+  }
+  check "weston-nested $scale: the probe then covers the output" eventually 3 maximised
+  cp "$TMP/maximised.png" "$ARTIFACTS/$TEST_NAME-weston-nested-$scale-maximised.png"
+  probe_mark "$name"
+  wl_keys -M logo -M shift -k m -m shift -m logo
+  check "weston-nested $scale: and again restores, 0 x 0" probe_saw "$name" "configure 0 0 activated"
+
+  pids=$(fixture_pids)
+  stop_probe "$name"
+  stop_compositor
+  # shellcheck disable=SC2086
+  check "weston-nested $scale: nothing left running" none_alive $pids
+done
+
+# Mutter nested in an Xvfb, with the X server's pointer and keyboard; at
+# scale 2 alone, which holds all that scale 1 would show: its screenshots
+# are slow.
 if command -v mutter >/dev/null; then
   scale=2
   start_mutter MUTTER_PID "$scale"
