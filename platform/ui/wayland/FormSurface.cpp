@@ -286,6 +286,8 @@ void FormSurface::PointerMoved(double x, double y) {
 }
 
 void FormSurface::PointerLeft() {
+    // Held down, the pointer stays with the surface; gone, nothing is held.
+    framePressed_ = false;
     form_.PointerLeave();
     decoration_.PointerLeft();
     if (decoration_.NeedsPaint()) Invalidate();
@@ -309,7 +311,9 @@ void FormSurface::PointerButton(bool left, bool down, std::uint32_t serial, std:
         (framePressed_ || (down && decoration_.HitTest(px, py, w, h) != TFramePart::Client))) {
         const TFrameAction action = down ? decoration_.PointerPressed(left, px, py, w, h, time)
                                          : decoration_.PointerReleased(left, px, py, w, h);
-        if (left) framePressed_ = down;
+        // A move, a resize or the window menu hands the pointer to the
+        // compositor, which takes the release too.
+        if (left) framePressed_ = down && action.Request == TFrameRequest::None;
         if (decoration_.NeedsPaint()) Invalidate();
         Carry(action, serial);
         return;
