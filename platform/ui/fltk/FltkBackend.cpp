@@ -129,7 +129,7 @@ void FltkBackend::Open() {
         const double v = std::atof(dpi);
         if (v >= 24 && v <= 960) ppi_ = static_cast<int>(std::lround(v));
     }
-    InstallAccessibility();
+    InstallAccessibility(loop_);
 }
 
 TextExtent FltkBackend::MeasureText(const TFont& font, int designPpi, std::string_view text) {

@@ -1,13 +1,10 @@
 #include "DesktopColours.h"
 
-#include <poll.h>
-
 #include <chrono>
 
 #include "Connection.h"
 #include "Forms.h"
 #include "Graphics.h"
-#include "LoopSources.h"
 #include "PortalSettings.h"
 
 namespace vcl::wl {
@@ -21,11 +18,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPortalWait = std::chrono::milliseconds(50);
 
 struct Look {
+    EventLoop* loop = nullptr;
     desk::PortalSettings portal;
     Clock::time_point asked;
     bool started = false;
     int watchedFd = -1;
-    short watchedFor = 0;
+    unsigned watchedFor = 0;
 };
 
 Look& TheLook() {
@@ -45,12 +43,12 @@ void PortalReady(int, void*);
 void WatchPortal() {
     Look& l = TheLook();
     const int fd = l.portal.Open() ? l.portal.Fd() : -1;
-    const short want = fd < 0 ? 0 : static_cast<short>(POLLIN | (l.portal.Writing() ? POLLOUT : 0));
+    const unsigned want = fd < 0 ? 0 : EventLoop::kReadable | (l.portal.Writing() ? EventLoop::kWritable : 0u);
     if (fd == l.watchedFd && want == l.watchedFor) return;
-    if (l.watchedFd >= 0) Sources().UnwatchFd(l.watchedFd);
+    if (l.watchedFd >= 0) l.loop->UnwatchFd(l.watchedFd);
     l.watchedFd = fd;
     l.watchedFor = want;
-    if (fd >= 0) Sources().WatchFd(fd, want, PortalReady, nullptr);
+    if (fd >= 0) l.loop->WatchFd(fd, want, PortalReady, nullptr);
 }
 
 void PortalReady(int, void*) {
@@ -60,8 +58,9 @@ void PortalReady(int, void*) {
 
 }  // namespace
 
-void FollowDesktopColours() {
+void FollowDesktopColours(EventLoop& loop) {
     Look& l = TheLook();
+    l.loop = &loop;
     // Without a session bus nothing is asked, and nothing started.
     if (const auto socket = dbus::SessionBusSocket(); socket && l.portal.Start(*socket)) {
         l.started = true;

@@ -4,10 +4,12 @@
 // runs; a change repaints every window (TApplication::SetColorScheme).
 #pragma once
 
+#include "EventLoop.h"
+
 namespace vcl::wl {
 
 // Asks the portal and listens for changes from the backend's loop.
-void FollowDesktopColours();
+void FollowDesktopColours(EventLoop& loop);
 // Before a first painting: gives the portal what is left of its brief
 // time to answer.
 void AwaitDesktopColours();

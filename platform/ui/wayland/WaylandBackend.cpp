@@ -20,7 +20,6 @@
 #include "FontFallback.h"
 #include "FormSurface.h"
 #include "Keyboard.h"
-#include "LoopSources.h"
 #include "Forms.h"
 #include "Module.h"
 #include "ProcessLimits.h"
@@ -127,8 +126,8 @@ void WaylandBackend::Open() {
     unsetenv("DESKTOP_STARTUP_ID");
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) Lost();
-    FollowDesktopColours();
-    InstallAccessibility();
+    FollowDesktopColours(sources_);
+    InstallAccessibility(sources_);
 }
 
 // ------------------------------------------------------------- the globals
@@ -360,7 +359,7 @@ void WaylandBackend::WaitAndDispatch() {
     // The other sources' checks, before the sleep; what they asked for is
     // done first.
     std::vector<pollfd> p = {{wl_display_get_fd(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const int timeout = Sources().Prepare(p);
+    const int timeout = sources_.Prepare(p);
     if (!later_.empty()) return;
     for (FormSurface* f : forms_) f->PaintIfDirty();
     while (wl_display_prepare_read(display_) != 0)
@@ -388,7 +387,7 @@ void WaylandBackend::WaitAndDispatch() {
         [[maybe_unused]] const ssize_t got = read(wakeFd_, &n, sizeof n);
     }
     if (wl_display_dispatch_pending(display_) < 0) Lost();
-    Sources().Dispatch(p, 2);
+    sources_.Dispatch(p, 2);
     RunLater();
     if (Flush(-1) != Wait::done) Lost();
 }
