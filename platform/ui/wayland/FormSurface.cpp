@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "CairoCanvas.h"
-#include "DesktopColours.h"
+#include "DesktopLook.h"
 #include "Forms.h"
 #include "WaylandBackend.h"
 #include "fractional-scale-v1-client-protocol.h"
@@ -74,7 +74,7 @@ FormSurface::~FormSurface() {
 
 void FormSurface::Show() {
     if (surface_) return;  // nothing raises a window on Wayland
-    AwaitDesktopColours();  // painted in the desktop's colours from the first
+    desk::TheDesktopLook().AwaitFirstAnswer();  // painted in the desktop's colours from the first
     WaylandBackend& wl = Wl();
     // Laid out for the scale the last window was given, as a window of the
     // Windows build made on another monitor follows that one's density.

@@ -15,7 +15,7 @@
 
 #include "CairoCanvas.h"
 #include "ControlPeers.h"
-#include "DesktopColours.h"
+#include "DesktopLook.h"
 #include "Dialogs.h"
 #include "FontFallback.h"
 #include "FormSurface.h"
@@ -126,7 +126,9 @@ void WaylandBackend::Open() {
     unsetenv("DESKTOP_STARTUP_ID");
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) Lost();
-    FollowDesktopColours(sources_);
+    // Only the portal says what the desktop looks like here: there is no
+    // XSETTINGS.
+    desk::TheDesktopLook().Start(sources_, nullptr);
     InstallAccessibility(sources_);
 }
 
