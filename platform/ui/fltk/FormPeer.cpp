@@ -93,7 +93,7 @@ void FormPeer::StateChanged() {
 }
 
 void FormPeer::ColorsChanged() {
-    window_->color(ColorOf(clBtnFace));
+    window_->color(ColorOf(clBtnFace, Application->ColorScheme()));
     window_->redraw();
 }
 
