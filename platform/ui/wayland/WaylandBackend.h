@@ -3,8 +3,8 @@
 // the core elsewhere, xkbcommon for keys and cairo for drawing. A shared module of its own,
 // loaded only when the program runs under a compositor; its references to
 // the core are resolved from the program. The rooms:
-//   WaylandBackend  the connection, the globals, the seat's input, the
-//                   event loop and its wake-up, bounded round trips
+//   WaylandBackend  the connection, the globals, the factory of peers
+//   Loop            the event loop and its wake-up, bounded round trips
 //   LoopSources     what else the loop waits on, for the core (EventLoop.h)
 //   FormSurface     a form's surface: buffers, painting, and the pointer
 //                   and keys handed to its frame and controls
