@@ -2,6 +2,7 @@
 
 #include "FormPeer.h"
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -58,6 +59,7 @@ FormPeer::FormPeer(TForm& form, FormPeer* owner)
 }
 
 FormPeer::~FormPeer() {
+    Fl::remove_idle(AfterFirstPainting, this);
     SetModalFor(nullptr);
     Forget(this);
     window_->hide();
@@ -168,6 +170,7 @@ void FormPeer::Realize() {
     window_->MakeVisible();
     window_->redraw();
     x11::Startup().Tag(d, xid);
+    iconsPending_ = true;
     Shown().push_back(this);
     XMapWindow(d, xid);
     XFlush(d);
@@ -185,6 +188,21 @@ void FormPeer::Place(const x11::Frame& f) {
     x11::SetSizeHints(fl_display, xid, x, y, cw, ch, sizeable);
     form_.WindowBoundsChanged(outer.X, outer.Y, outerW, outerH);
     window_->Place(x, y, cw, ch);
+}
+
+void FormPeer::Painted() {
+    // Once the pixels are on their way to the server, in the loop's next
+    // turn: FLTK flushes the drawing before it waits again.
+    if (iconsPending_ && !Fl::has_idle(AfterFirstPainting, this)) Fl::add_idle(AfterFirstPainting, this);
+}
+
+void FormPeer::AfterFirstPainting(void* data) {
+    auto* peer = static_cast<FormPeer*>(data);
+    Fl::remove_idle(AfterFirstPainting, data);
+    if (!peer->iconsPending_ || !peer->window_->shown()) return;
+    peer->iconsPending_ = false;
+    x11::SetIcons(fl_display, fl_xid(peer->window_), ShownXid(peer->owner_));
+    XFlush(fl_display);
 }
 
 FormPeer* FormPeer::Of(::Window xid) {

@@ -34,6 +34,9 @@ public:
     void Show() override;
     void Hide() override;
 
+    // The window has been painted: what can wait for that follows.
+    void Painted();
+
     // Brings the innermost modal window forward.
     static void ActivateTopModal();
     // What the forms' X windows learn from the server before FLTK sees it
@@ -51,6 +54,7 @@ private:
     void Mapped();
     void FrameExtentsChanged();
     void Destroyed();
+    static void AfterFirstPainting(void* peer);
     // Creates and maps the X window, centred or at its design place.
     void Realize();
     // Everything the window manager reads but the place and size.
@@ -66,6 +70,7 @@ private:
     TRect area_;                // the screen, or the monitor it is centred on
     bool reparented_ = false;   // a window manager framed it
     bool frameUnknown_ = false;  // mapped before the manager told its frame
+    bool iconsPending_ = false;  // the X window has no icons yet
 };
 
 }  // namespace vcl::fltk

@@ -58,6 +58,7 @@ void FormWidget::draw() {
     draw_children();
     // The program's first window on screen ends the launcher's feedback.
     x11::Startup().Complete(fl_display);
+    if (auto* peer = static_cast<FormPeer*>(form_.FormPeerPtr())) peer->Painted();
     form_.Painted();
 }
 

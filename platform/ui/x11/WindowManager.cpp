@@ -28,6 +28,16 @@ void SendToRoot(Display* d, ::Window xid, XAtom type, long data0, long data1) {
                SubstructureNotifyMask | SubstructureRedirectMask, &e);
 }
 
+// Input, initial state and group, as every window of the program has them.
+XWMHints* ClientWmHints(::Window xid, ::Window leader) {
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = InputHint | StateHint | WindowGroupHint;
+    wm->input = True;
+    wm->initial_state = NormalState;
+    wm->window_group = leader ? leader : xid;
+    return wm;
+}
+
 }  // namespace
 
 bool WindowManagerRunning(Display* d) {
@@ -167,16 +177,18 @@ void SetWindowRole(Display* d, ::Window xid, bool dialog, ::Window transientFor)
     }
 }
 
-void SetClientHints(Display* d, ::Window xid, ::Window leader) {
-    XWMHints* wm = XAllocWMHints();
-    wm->flags = InputHint | StateHint | WindowGroupHint;
-    wm->input = True;
-    wm->initial_state = NormalState;
-    wm->window_group = leader ? leader : xid;
+void SetIcons(Display* d, ::Window xid, ::Window leader) {
+    XWMHints* wm = ClientWmHints(xid, leader);
     SetIconHints(d, xid, wm);
     XSetWMHints(d, xid, wm);
     XFree(wm);
     SetNetWmIcon(d, xid);
+}
+
+void SetClientHints(Display* d, ::Window xid, ::Window leader) {
+    XWMHints* wm = ClientWmHints(xid, leader);
+    XSetWMHints(d, xid, wm);
+    XFree(wm);
 
     // The class is the program's name with a capital, as X programs do.
     std::string resName = program_invocation_short_name;

@@ -38,9 +38,13 @@ void SetSizeHints(Display* d, ::Window xid, int x, int y, int w, int h, bool siz
 void SetFrameHints(Display* d, ::Window xid, const TForm& form);
 // Dialog or normal window, modal for `transientFor` when that is set.
 void SetWindowRole(Display* d, ::Window xid, bool dialog, ::Window transientFor);
-// Icon, group (led by `leader`, or the window itself), class, protocols,
-// process and machine.
+// Group (led by `leader`, or the window itself), class, protocols, process
+// and machine.
 void SetClientHints(Display* d, ::Window xid, ::Window leader);
+// The application icon, in WM_HINTS (the rest of them as SetClientHints has
+// them) and in _NET_WM_ICON. Nothing on screen waits for it: it goes after a
+// window's first painting.
+void SetIcons(Display* d, ::Window xid, ::Window leader);
 // Asks the window manager to activate the window, and raises it.
 void ActivateWindow(Display* d, ::Window xid);
 
