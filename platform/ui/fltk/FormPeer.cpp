@@ -163,6 +163,7 @@ void FormPeer::Realize() {
     // still frame the window: its word on the frame is taken when it comes.
     frameUnknown_ = !known || !wm;
     reparented_ = false;
+    positionKnown_ = true;
     area_ = form_.Position() == poScreenCenter ? x11::PlacementArea(d, fl_screen) : screen;
     Fl_X::set_xid(window_, xid);
     Place(f);
@@ -221,6 +222,33 @@ void FormPeer::Mapped() {
         XSetInputFocus(fl_display, fl_xid(window_), RevertToParent, CurrentTime);
 }
 
+void FormPeer::Configured(const XConfigureEvent& e) {
+    // A synthetic event is the window manager's word on where the window is
+    // on the root (ICCCM 4.1.5); a real one says where it is in its parent,
+    // which is the root only while no manager frames it.
+    const bool onRoot = e.send_event || !reparented_;
+    positionKnown_ = onRoot;
+    window_->Configured(onRoot ? e.x : window_->x(), onRoot ? e.y : window_->y(), e.width, e.height);
+}
+
+void FormPeer::Reparented(const XReparentEvent& e) {
+    reparented_ = e.parent != RootWindow(fl_display, fl_screen);
+    // Framed, it is where it was until the manager says otherwise; given
+    // back to the root, where the event says.
+    positionKnown_ = !reparented_;
+    if (!reparented_) window_->Configured(e.x, e.y, window_->w(), window_->h());
+}
+
+void FormPeer::UpdatePosition() {
+    if (positionKnown_ || !window_->shown()) return;
+    ::Window child;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(fl_display, fl_xid(window_), RootWindow(fl_display, fl_screen), 0, 0, &x, &y, &child))
+        return;
+    positionKnown_ = true;
+    window_->Configured(x, y, window_->w(), window_->h());
+}
+
 void FormPeer::FrameExtentsChanged() {
     x11::Frame f;
     if (!frameUnknown_ || !x11::ReadFrameExtents(fl_display, fl_xid(window_), f)) return;
@@ -243,19 +271,42 @@ void FormPeer::Destroyed() {
     }
 }
 
+// The window manager's map, configure and reparent events are handled here
+// from what they say: FLTK's own handling asks the server where the window
+// is after each one, two or three round trips an event, before the first
+// painting too.
 int FormPeer::SystemEvent(void* event, void*) {
     const XEvent& e = *static_cast<const XEvent*>(event);
     switch (e.type) {
     case ReparentNotify:
-        if (FormPeer* p = Of(e.xreparent.window)) p->reparented_ = true;
+        if (FormPeer* p = Of(e.xreparent.window)) {
+            p->Reparented(e.xreparent);
+            return 1;
+        }
+        break;
+    case ConfigureNotify:
+        if (e.xconfigure.event == e.xconfigure.window)
+            if (FormPeer* p = Of(e.xconfigure.window)) {
+                p->Configured(e.xconfigure);
+                return 1;
+            }
         break;
     case MapNotify:
         if (e.xmap.event == e.xmap.window)
-            if (FormPeer* p = Of(e.xmap.window)) p->Mapped();
+            if (FormPeer* p = Of(e.xmap.window)) {
+                p->Mapped();
+                Fl::handle(FL_SHOW, p->window_);
+                return 1;
+            }
         break;
     case PropertyNotify:
-        if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetFrameExtents))
+        if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetFrameExtents)) {
             if (FormPeer* p = Of(e.xproperty.window)) p->FrameExtentsChanged();
+        } else if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetWmState) && Of(e.xproperty.window)) {
+            // FLTK reads the state back to follow full-screen changes, which
+            // the program never asks for.
+            return 1;
+        }
         break;
     case ClientMessage: {
         // The program takes no drops: drag-and-drop messages never reach

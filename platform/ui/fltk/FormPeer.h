@@ -36,6 +36,9 @@ public:
 
     // The window has been painted: what can wait for that follows.
     void Painted();
+    // Makes the widget's place on the root current where no event told it
+    // since the window last moved (a round trip then).
+    void UpdatePosition();
 
     // Brings the innermost modal window forward.
     static void ActivateTopModal();
@@ -52,6 +55,8 @@ private:
     // rule in the area it is shown on.
     void Place(const x11::Frame& f);
     void Mapped();
+    void Configured(const XConfigureEvent& e);
+    void Reparented(const XReparentEvent& e);
     void FrameExtentsChanged();
     void Destroyed();
     static void AfterFirstPainting(void* peer);
@@ -69,6 +74,7 @@ private:
     std::string caption_;  // FLTK keeps the pointer
     TRect area_;                // the screen, or the monitor it is centred on
     bool reparented_ = false;   // a window manager framed it
+    bool positionKnown_ = true;  // the widget's place on the root is the window's
     bool frameUnknown_ = false;  // mapped before the manager told its frame
     bool iconsPending_ = false;  // the X window has no icons yet
 };
