@@ -112,6 +112,7 @@ void FltkBackend::Open() {
             std::exit(1);
         }
     x11::InternAtoms(d, kFltkAtoms);
+    FormPeer::AskScreenAhead(d);
     // FLTK warns that it has no input method (see x11/LibraryStandIns.cpp).
     auto warning = Fl::warning;
     Fl::warning = IgnoreWarning;
@@ -125,6 +126,8 @@ void FltkBackend::Open() {
     XSetErrorHandler(ProtocolError);
     Fl::add_system_handler(FormPeer::SystemEvent, nullptr);
     FollowDesktopLook(d, fl_screen);
+    // The desktop look's round trip has brought the first answers.
+    FormPeer::AskScreenAhead(d);
     ppi_ = 96;
     if (const char* dpi = XGetDefault(d, "Xft", "dpi")) {
         const double v = std::atof(dpi);

@@ -6,6 +6,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -51,7 +52,19 @@ enum class FrameAnswers { unknown, yes, no };
 FrameAnswers frameAnswers = FrameAnswers::unknown;
 x11::Frame lastFrame;
 
+// What the first window's placing needs, asked while the program starts.
+std::unique_ptr<x11::ScreenFacts>& EarlyFacts() {
+    static std::unique_ptr<x11::ScreenFacts> facts;
+    return facts;
+}
+
 }  // namespace
+
+void FormPeer::AskScreenAhead(Display* d) {
+    auto& facts = EarlyFacts();
+    if (!facts) facts = std::make_unique<x11::ScreenFacts>();
+    facts->Ask(d);
+}
 
 FormPeer::FormPeer(TForm& form, FormPeer* owner)
     : form_(form), owner_(owner), window_(new FormWidget(form)), caption_(form.Caption()) {
@@ -146,7 +159,10 @@ void FormPeer::Realize() {
                                        CWColormap | CWBorderPixel | CWBitGravity | CWEventMask, &attr);
     SetHints(xid);
     x11::SetSizeHints(d, xid, 0, 0, cw, ch, sizeable);
-    const bool wm = x11::WindowManagerRunning(d);
+    std::unique_ptr<x11::ScreenFacts> facts = std::move(EarlyFacts());
+    if (!facts) facts = std::make_unique<x11::ScreenFacts>();
+    facts->Await(d);
+    const bool wm = facts->ManagerRunning();
     x11::Frame f;
     bool known = true;
     if (wm) {
@@ -164,7 +180,7 @@ void FormPeer::Realize() {
     frameUnknown_ = !known || !wm;
     reparented_ = false;
     positionKnown_ = true;
-    area_ = form_.Position() == poScreenCenter ? x11::PlacementArea(d, fl_screen) : screen;
+    area_ = form_.Position() == poScreenCenter ? facts->PlacementArea(d, fl_screen) : screen;
     Fl_X::set_xid(window_, xid);
     Place(f);
     AwaitDesktopLook();  // painted in the desktop's colours from the first

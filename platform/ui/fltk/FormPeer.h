@@ -40,6 +40,11 @@ public:
     // since the window last moved (a round trip then).
     void UpdatePosition();
 
+    // Asks what placing the first window needs to know of the screen, in
+    // two steps with a round trip between them, so that it has come when
+    // the window is made.
+    static void AskScreenAhead(Display* d);
+
     // Brings the innermost modal window forward.
     static void ActivateTopModal();
     // What the forms' X windows learn from the server before FLTK sees it

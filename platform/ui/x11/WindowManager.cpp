@@ -40,26 +40,35 @@ XWMHints* ClientWmHints(::Window xid, ::Window leader) {
 
 }  // namespace
 
-bool WindowManagerRunning(Display* d) {
-    ::Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    const ::Window root = DefaultRootWindow(d);
+void ManagerCheck::Ask(Display* d) {
     const ::Atom check = AtomOf(XAtom::NetSupportingWmCheck);
-    bool running = false;
-    if (XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
-                           &data) == Success && data && n == 1) {
-        const ::Window checkWindow = *reinterpret_cast<::Window*>(data);
-        XFree(data);
-        data = nullptr;
-        // The check window must name itself, or the marker is stale.
-        if (XGetWindowProperty(d, checkWindow, check, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                               &after, &data) == Success && data && n == 1)
-            running = *reinterpret_cast<::Window*>(data) == checkWindow;
+    if (!root_.Waiting() && !root_.Answered()) {
+        root_.AskProperty(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+        return;
     }
-    if (data) XFree(data);
-    return running;
+    if (root_.Waiting() || second_) return;
+    second_ = true;
+    unsigned long w = 0;
+    if (!root_.Card32(XA_WINDOW, w) || !w) return;
+    window_ = w;
+    own_.AskProperty(d, window_, check, XA_WINDOW, 1);
+}
+
+bool ManagerCheck::Done() const { return second_ && !own_.Waiting(); }
+
+void ManagerCheck::Await(Display* d) {
+    for (Ask(d); !Done(); Ask(d)) AwaitAnswers(d, [this] { return Waiting(); });
+}
+
+bool ManagerCheck::Running() const {
+    unsigned long w = 0;
+    return window_ && own_.Card32(XA_WINDOW, w) && w == window_;
+}
+
+bool WindowManagerRunning(Display* d) {
+    ManagerCheck check;
+    check.Await(d);
+    return check.Running();
 }
 
 bool SaneFrameExtents(const long extents[4], int w, int h) {

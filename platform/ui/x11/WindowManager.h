@@ -6,13 +6,35 @@
 
 #include <string>
 
+#include "Replies.h"
+
 namespace vcl {
 class TForm;
 }
 
 namespace vcl::x11 {
 
-// Whether a window manager that follows the EWMH runs on the screen.
+// Whether a window manager that follows the EWMH runs on the screen, asked
+// without waiting (Replies.h): the root names a check window, which must
+// name itself, or the marker is stale.
+class ManagerCheck {
+public:
+    // Asks the first question, or the second once the first is answered.
+    void Ask(Display* d);
+    // Both asked and answered.
+    bool Done() const;
+    bool Waiting() const { return root_.Waiting() || own_.Waiting(); }
+    // Waits until done: a round trip for each question not yet answered.
+    void Await(Display* d);
+    bool Running() const;
+
+private:
+    Reply root_, own_;
+    ::Window window_ = 0;
+    bool second_ = false;
+};
+
+// The same, asked and waited for.
 bool WindowManagerRunning(Display* d);
 
 struct Frame {
