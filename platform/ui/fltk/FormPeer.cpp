@@ -53,9 +53,11 @@ FrameAnswers frameAnswers = FrameAnswers::unknown;
 x11::Frame lastFrame;
 
 // What the first window's placing needs, asked while the program starts.
+// Never destroyed: a program that ends before its first window must not
+// touch the display from a static destructor.
 std::unique_ptr<x11::ScreenFacts>& EarlyFacts() {
-    static std::unique_ptr<x11::ScreenFacts> facts;
-    return facts;
+    static auto* facts = new std::unique_ptr<x11::ScreenFacts>;
+    return *facts;
 }
 
 }  // namespace
