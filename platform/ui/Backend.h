@@ -73,6 +73,9 @@ public:
     // `owner` is the peer of the form this one belongs to (the main form's),
     // null for the main form itself and for forms made before it.
     virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) = 0;
+    // A form has been read and its OnCreate has run; it is not shown. A
+    // backend may start on its native window here, short of showing it.
+    virtual void FormCreated(TForm&) {}
     // One method per kind of control (Create<Kind>Peer), called by the
     // control itself, so that a backend without a kind does not compile.
     // `parent` is the peer of the control's parent, a form's or a panel's.

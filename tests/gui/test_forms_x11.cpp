@@ -16,6 +16,10 @@
 #include "Unit2.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
+
+#include "fltk/FormPeer.h"
+#include "fltk/FormWidget.h"
 
 using namespace vcl;
 
@@ -30,6 +34,7 @@ public:
     int ScreenPixelsPerInch() override { return real->ScreenPixelsPerInch(); }
     TextExtent MeasureText(const TFont& f, int ppi, std::string_view t) override { return real->MeasureText(f, ppi, t); }
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& f, FormPeer* o) override { return real->CreateFormPeer(f, o); }
+    void FormCreated(TForm& f) override { real->FormCreated(f); }
     std::unique_ptr<ControlPeer> CreateLabelPeer(TLabel& c, ControlPeer& p) override { return real->CreateLabelPeer(c, p); }
     std::unique_ptr<ControlPeer> CreateButtonPeer(TButton& c, ControlPeer& p) override { return real->CreateButtonPeer(c, p); }
     std::unique_ptr<ControlPeer> CreatePanelPeer(TPanel& c, ControlPeer& p) override { return real->CreatePanelPeer(c, p); }
@@ -129,6 +134,28 @@ TEST(MainWindow, CaptionsFromTheSystemClock) {
     Application->CreateForm(FormYeartally);
     EXPECT_EQ(FormYeartally->LabelDate->Caption(), std::string("Today's Date:  ") + date);
     EXPECT_EQ(FormYeartally->LabelYeartally->Caption(), std::string("Yeartally:  ") + number);
+}
+
+// The main form's X window is made once the form is created, before it is
+// shown: a caption set in between is still the name the window manager
+// reads, and the window is shown centred with its frame.
+TEST(MainWindow, CaptionSetBeforeShowingNamesTheWindow) {
+    if (!Application->MainForm()) CreateAt(1799150400);
+    TForm* main = Application->MainForm();
+    main->SetCaption("Renamed before showing");
+    main->Show();
+    Window xid = fl_xid(&static_cast<vcl::fltk::FormPeer*>(main->FormPeerPtr())->Widget());
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(fl_display, xid, XInternAtom(fl_display, "_NET_WM_NAME", False), 0, 64, False,
+                                 AnyPropertyType, &type, &format, &n, &after, &data),
+              Success);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "Renamed before showing");
+    XFree(data);
+    main->Hide();
+    main->SetCaption("Yeartally");
 }
 
 TEST(AboutBox, ItsDescriptionPictureAndLayout) {

@@ -147,6 +147,15 @@ std::unique_ptr<vcl::FormPeer> FltkBackend::CreateFormPeer(TForm& form, vcl::For
     return std::make_unique<FormPeer>(form, static_cast<FormPeer*>(owner));
 }
 
+// The main form's window is made now, so that the window manager says what
+// frame it will have while the program reads its other forms; theirs wait
+// for their first showing.
+void FltkBackend::FormCreated(TForm& form) {
+    if (&form != Application->MainForm() || form.Peer()) return;
+    form.HandleNeeded();
+    static_cast<FormPeer*>(form.FormPeerPtr())->Prepare();
+}
+
 std::unique_ptr<ControlPeer> FltkBackend::CreateLabelPeer(TLabel& label, ControlPeer& parent) {
     return std::make_unique<LabelPeer>(label, ContainerOf(parent));
 }

@@ -38,6 +38,7 @@ public:
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
+    void FormCreated(TForm& form) override;
     VCL_PEER_FACTORY_OVERRIDES
 
     void WaitAndDispatch() override;

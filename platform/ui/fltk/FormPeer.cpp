@@ -75,6 +75,7 @@ FormPeer::FormPeer(TForm& form, FormPeer* owner)
 
 FormPeer::~FormPeer() {
     Fl::remove_idle(AfterFirstPainting, this);
+    if (prepared_) XDestroyWindow(fl_display, prepared_);
     SetModalFor(nullptr);
     Forget(this);
     window_->hide();
@@ -91,6 +92,7 @@ void FormPeer::CaptionChanged() {
     caption_ = form_.Caption();
     window_->label(caption_.c_str());
     if (window_->shown()) x11::SetNames(fl_display, fl_xid(window_), caption_);
+    if (prepared_) x11::SetNames(fl_display, prepared_, caption_);
 }
 
 void FormPeer::SetModalFor(TForm* owner) {
@@ -139,12 +141,10 @@ void FormPeer::SetHints(::Window xid) {
     x11::SetNames(fl_display, xid, form_.Caption());
 }
 
-void FormPeer::Realize() {
+void FormPeer::Prepare() {
+    if (prepared_) return;
     Display* d = fl_display;
-    const ::Window root = RootWindow(d, fl_screen);
-    const TRect screen{0, 0, DisplayWidth(d, fl_screen), DisplayHeight(d, fl_screen)};
     const bool sizeable = form_.WindowFrame().Resizable;
-
     // Created unmapped at a provisional size; hints first, then the frame.
     XSetWindowAttributes attr{};
     attr.colormap = fl_colormap;
@@ -156,11 +156,26 @@ void FormPeer::Realize() {
                       EnterWindowMask | LeaveWindowMask | PointerMotionMask | PropertyChangeMask;
     int cw = std::max(1, form_.SizeIsClient() ? form_.ClientWidth() : form_.Width());
     int ch = std::max(1, form_.SizeIsClient() ? form_.ClientHeight() : form_.Height());
-    const ::Window xid = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch), 0,
-                                       fl_visual->depth, InputOutput, fl_visual->visual,
-                                       CWColormap | CWBorderPixel | CWBitGravity | CWEventMask, &attr);
-    SetHints(xid);
-    x11::SetSizeHints(d, xid, 0, 0, cw, ch, sizeable);
+    prepared_ = XCreateWindow(d, RootWindow(d, fl_screen), 0, 0, static_cast<unsigned>(cw),
+                              static_cast<unsigned>(ch), 0, fl_visual->depth, InputOutput, fl_visual->visual,
+                              CWColormap | CWBorderPixel | CWBitGravity | CWEventMask, &attr);
+    SetHints(prepared_);
+    hintedModalFor_ = modalFor_;
+    x11::SetSizeHints(d, prepared_, 0, 0, cw, ch, sizeable);
+    // Asked before it is known whether a manager runs: with none, nobody
+    // reads it.
+    if (frameAnswers != FrameAnswers::no) x11::AskFrameExtents(d, prepared_);
+    XFlush(d);
+}
+
+void FormPeer::Realize() {
+    Display* d = fl_display;
+    const TRect screen{0, 0, DisplayWidth(d, fl_screen), DisplayHeight(d, fl_screen)};
+    Prepare();
+    const ::Window xid = prepared_;
+    prepared_ = 0;
+    // Made modal since it was prepared.
+    if (modalFor_ != hintedModalFor_) SetHints(xid);
     std::unique_ptr<x11::ScreenFacts> facts = std::move(EarlyFacts());
     if (!facts) facts = std::make_unique<x11::ScreenFacts>();
     facts->Await(d);
@@ -172,7 +187,7 @@ void FormPeer::Realize() {
         // milliseconds; one that does not (fluxbox) answers once it has
         // mapped the window, and is not waited for again.
         const int wait = frameAnswers == FrameAnswers::no ? 0 : frameAnswers == FrameAnswers::yes ? 250 : 100;
-        known = x11::RequestFrameExtents(d, xid, wait, f);
+        known = x11::AwaitFrameExtents(d, xid, wait, f);
         if (frameAnswers == FrameAnswers::unknown) frameAnswers = known ? FrameAnswers::yes : FrameAnswers::no;
         if (!known) f = lastFrame;
     }

@@ -34,6 +34,10 @@ public:
     void Show() override;
     void Hide() override;
 
+    // Makes the X window, unmapped, with every hint, and asks the window
+    // manager for its frame, so that the answer may come before the form
+    // is shown.
+    void Prepare();
     // The window has been painted: what can wait for that follows.
     void Painted();
     // Makes the widget's place on the root current where no event told it
@@ -78,6 +82,8 @@ private:
     TForm* modalFor_ = nullptr;
     std::string caption_;  // FLTK keeps the pointer
     TRect area_;                // the screen, or the monitor it is centred on
+    ::Window prepared_ = 0;      // made by Prepare, not shown yet
+    TForm* hintedModalFor_ = nullptr;  // modalFor_ when its hints were set
     bool reparented_ = false;   // a window manager framed it
     bool positionKnown_ = true;  // the widget's place on the root is the window's
     bool frameUnknown_ = false;  // mapped before the manager told its frame

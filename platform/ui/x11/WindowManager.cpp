@@ -99,8 +99,9 @@ bool ReadFrameExtents(Display* d, ::Window xid, Frame& f) {
     return ok;
 }
 
-bool RequestFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f) {
-    SendToRoot(d, xid, XAtom::NetRequestFrameExtents, 0, 0);
+void AskFrameExtents(Display* d, ::Window xid) { SendToRoot(d, xid, XAtom::NetRequestFrameExtents, 0, 0); }
+
+bool AwaitFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f) {
     XFlush(d);
     // Wait for the answer; other events stay queued for the toolkit.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);

@@ -41,8 +41,10 @@ struct Frame {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 // Asks the window manager for the frame it will put around the unmapped
-// window, and waits up to `waitMs` for the answer. Whether it came.
-bool RequestFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f);
+// window (queued: the caller flushes).
+void AskFrameExtents(Display* d, ::Window xid);
+// Waits up to `waitMs` for the answer to AskFrameExtents. Whether it came.
+bool AwaitFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f);
 // The frame the window manager says the window has, if it said, and said
 // something a frame can be: no side wider than a quarter of the screen
 // (any client may write the property).
