@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     // Same face as the Xlib reference, not whatever "sans" resolves to.
     Fl::set_font(FL_FREE_FONT, "BLiberation Sans");
 
-    Fl_Window win(262, 142, "Yeartally");
+    Fl_Window win(260, 117, "Yeartally");
     win.color(fl_rgb_color(0xD4, 0xD0, 0xC8));
     Fl_Box l1(16, 16, 230, 24, line1);
     Fl_Box l2(16, 52, 230, 24, line2);

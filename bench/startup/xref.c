@@ -1,9 +1,10 @@
 /*
  * xref: the least a program can do to show Yeartally's main window with raw
  * Xlib and Xft, as a lower limit for start-up time and memory. The same
- * window as the program's: a 262 x 142 client, the two bold lines, and the
- * Exit and About buttons with their bevels, accelerator underlines, Exit's
- * default frame and focus rectangle; repainted on Expose, gone on
+ * window as the program's under openbox: a 260 x 117 client (the form is
+ * 262 x 142 outside, openbox's frame 1, 1, 20, 5), the two bold lines, and
+ * the Exit and About buttons with their bevels, accelerator underlines,
+ * Exit's default frame and focus rectangle; repainted on Expose, gone on
  * WM_DELETE_WINDOW.
  */
 #define _POSIX_C_SOURCE 200809L
@@ -17,7 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { WIDTH = 262, HEIGHT = 142 };
+enum { WIDTH = 260, HEIGHT = 117 };
 #define FACE 0xD4D0C8UL
 #define HIGHLIGHT 0xFFFFFFUL
 #define SHADOW 0x808080UL

@@ -46,6 +46,7 @@ void TApplication::AddForm(std::unique_ptr<TForm> form, const PublishedTable& ta
     }
     f->DoCreate();
     if (!mainForm_) mainForm_ = f;
+    Platform().FormCreated(*f);
 }
 
 void TApplication::Terminate() {

@@ -70,6 +70,9 @@ public:
     // `owner` is the peer of the form this one belongs to (the main form's),
     // null for the main form itself and for forms made before it.
     virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) = 0;
+    // A form has been read and its OnCreate has run; it is not shown. A
+    // backend may start on its native window here, short of showing it.
+    virtual void FormCreated(TForm&) {}
     // The native side of any control but a form. A backend that draws
     // controls itself gives every kind its one painted peer, which paints
     // the control's look (TControl::Paint) and hands the pointer to the

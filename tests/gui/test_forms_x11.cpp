@@ -17,10 +17,13 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/x.H>
 
 #include <new>
 
 #include "fltk/FltkCanvas.h"
+#include "fltk/FormPeer.h"
+#include "fltk/FormWidget.h"
 
 using namespace vcl;
 
@@ -36,6 +39,7 @@ public:
     TextExtent MeasureText(const TFont& f, int ppi, std::string_view t) override { return real->MeasureText(f, ppi, t); }
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& f, FormPeer* o) override { return real->CreateFormPeer(f, o); }
     std::unique_ptr<ControlPeer> CreatePeer(TControl& c, ControlPeer& p) override { return real->CreatePeer(c, p); }
+    void FormCreated(TForm& f) override { real->FormCreated(f); }
     void WaitAndDispatch() override { real->WaitAndDispatch(); }
     void Wake() override { real->Wake(); }
     void ShowErrorBox(const std::string& title, const std::string& text) override { errors.push_back(title + ": " + text); }
@@ -131,6 +135,28 @@ TEST(MainWindow, CaptionsFromTheSystemClock) {
     Application->CreateForm(FormYeartally);
     EXPECT_EQ(FormYeartally->LabelDate->Caption(), std::string("Today's Date:  ") + date);
     EXPECT_EQ(FormYeartally->LabelYeartally->Caption(), std::string("Yeartally:  ") + number);
+}
+
+// The main form's X window is made once the form is created, before it is
+// shown: a caption set in between is still the name the window manager
+// reads, and the window is shown centred with its frame.
+TEST(MainWindow, CaptionSetBeforeShowingNamesTheWindow) {
+    if (!Application->MainForm()) CreateAt(1799150400);
+    TForm* main = Application->MainForm();
+    main->SetCaption("Renamed before showing");
+    main->Show();
+    Window xid = fl_xid(&static_cast<vcl::fltk::FormPeer*>(main->FormPeerPtr())->Widget());
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(fl_display, xid, XInternAtom(fl_display, "_NET_WM_NAME", False), 0, 64, False,
+                                 AnyPropertyType, &type, &format, &n, &after, &data),
+              Success);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "Renamed before showing");
+    XFree(data);
+    main->Hide();
+    main->SetCaption("Yeartally");
 }
 
 TEST(AboutBox, ItsDescriptionPictureAndLayout) {

@@ -12,7 +12,9 @@ restart_x() {  # restart_x SIZE [no-wm]
 }
 
 # --- No window manager: no frame, geometry from the description, About still modal.
+# The one that ran before left its marker, naming a window that is gone.
 restart_x 1024x768x24 1
+"$YT_XWATCH" dead-wm
 start_app "2027-01-05 12:00:00"
 M=$(wait_window '^Yeartally$') || { echo "no main window without a window manager" >&2; cat "$TMP/app.err" >&2; exit 1; }
 check "no WM: outer is the client, 262 x 142, centred" eq "$(outer_geometry "$M")" "381 313 262 142"
@@ -54,7 +56,7 @@ xprop -id "$M" WM_NAME >/dev/null
 after=$(rss)
 echo "# resident size around a drag offer with 16 MB of types: $before kB, then $after kB"
 check "no WM: a drag offer leaves the resident size within 1 MB" test "$((after - before))" -lt 1024
-check "no WM: and no X errors" not grep -q "X error" "$TMP/app.err"
+check "no WM: and no X errors, from the offer or the dead manager's marker" not grep -q "X error" "$TMP/app.err"
 check "no WM: nor an XdndAware property" not eval 'xprop -id "$M" | grep -q XdndAware'
 key alt+x
 wait_exit 5

@@ -37,7 +37,7 @@ escaped|odd "id" with\ space|odd\ \"id\"\ with\\\ space
 CASES
 
 # The icon: every size of the build's NETWMICON, or MAINICON's one size in a
-# build without it.
+# build without it. It follows a window's first painting, so it is waited for.
 icon_sizes() { xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9 x\n' | awk '{print $1}' | tr '\n' ' ' | sed 's/ $//'; }
 icon_ok() {
   local got; got=$(icon_sizes "$1")
@@ -48,10 +48,11 @@ icon_ok() {
 : >"$TMP/watch.log"
 start_app "2027-01-05 12:00:00"
 W=$(wait_window '^Yeartally$')
-check "the main window's icon: 16 to 128, or MAINICON's 32" icon_ok "$W"
+check "the main window's icon: 16 to 128, or MAINICON's 32" eventually 2 icon_ok "$W"
 key alt+a
 A=$(wait_window '^About Yeartally v 1.0$' 5) || true
-check "the About box's icon: the same" eq "$(icon_sizes "$A")" "$(icon_sizes "$W")"
+same_sizes() { eq "$(icon_sizes "$1")" "$(icon_sizes "$2")"; }
+check "the About box's icon: the same" eventually 2 same_sizes "$A" "$W"
 key Return
 check "no id: no startup message" eq "$(grep -c '^startup ' "$TMP/watch.log")" 0
 check "no id: no _NET_STARTUP_ID" bash -c "! xprop -id $W _NET_STARTUP_ID | grep -q ' = '"

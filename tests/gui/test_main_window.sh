@@ -30,6 +30,10 @@ check "Escape leaves the program running" alive
 xdotool windowsize "$W" 320 200
 sleep 0.3
 check "the frame resizes" eq "$(client_size "$W")" "320 200"
+# Painted anew at the larger size, its new part in the window's colour.
+window_shot "$W" "$TMP/larger.png"
+check "the part the resizing added is painted" eq "$(colour_at "$TMP/larger.png" 316 196)" \
+  "$(colour_at "$TMP/larger.png" 2 2)"
 key alt+x
 wait_exit 5
 check "Alt+X ends with status 0" eq "$EXIT_STATUS" 0

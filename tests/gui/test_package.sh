@@ -33,15 +33,17 @@ fi
 window_icon() { xprop -notype -len 1048576 -id "$1" -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON | sed 's/^[^=]*=//' | tr -d ' ' | tr ',' '\n' | sed '/^$/d'; }
 
 same_icon() { [ -n "$1" ] && [ "$(window_icon "$1")" = "$expected" ]; }
+legacy_icon() { xprop -id "$1" WM_HINTS | grep -q 'bitmap id # to use for icon'; }
 
 start_x 1024x768x24
 start_app "2027-01-05 12:00:00"
 M=$(wait_window '^Yeartally$') || { echo "the installed program shows no window" >&2; exit 1; }
-check "main window icon is the program's" same_icon "$M"
-check "with its pixmap in WM_HINTS too" bash -c "xprop -id $M WM_HINTS | grep -q 'bitmap id # to use for icon'"
+# The icons follow a window's first painting.
+check "main window icon is the program's" eventually 2 same_icon "$M"
+check "with its pixmap in WM_HINTS too" eventually 2 legacy_icon "$M"
 key alt+a
 A=$(wait_window '^About Yeartally v 1.0$' 5) || true
-check "About box icon is the same" same_icon "$A"
+check "About box icon is the same" eventually 2 same_icon "$A"
 key Return
 key alt+x
 wait_exit 5

@@ -23,12 +23,11 @@ lacks() { ! lists "$@"; }
 check "maps name libX11" lists "$(mapped)" libX11
 check "the link names libX11" lists "$(needed)" libX11
 
-# Xdbe and Xinerama: libXext and libXinerama; FLTK's dlopen: libXrandr.
-for lib in libXext libXinerama libXrandr; do
+# Xdbe and Xinerama: libXext and libXinerama; FLTK's dlopen: libXrandr;
+# Xlib's, for the cursor theme at the icon's mask: libXcursor and libXfixes.
+for lib in libXext libXinerama libXrandr libXcursor libXfixes; do
   check "$lib not mapped" lacks "$(mapped)" "$lib"
 done
-# Xcursor and XFixes are out of the link; Xlib itself still loads them for
-# the cursor theme, so the maps say nothing of those two.
 for lib in libXcursor libXfixes libXext libXinerama; do
   check "$lib not in the link" lacks "$(needed)" "$lib"
 done

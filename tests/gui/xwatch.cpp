@@ -15,6 +15,9 @@
 //                    then 100 positions from windows that do not exist, a
 //                    leave and a drop; keeps its window a second for the
 //                    target to read the list
+//   xwatch dead-wm   leaves on the root what a window manager that died
+//                    leaves: _NET_SUPPORTING_WM_CHECK naming a window that
+//                    does not exist
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -182,7 +185,7 @@ int Drag(Window target, long megabytes) {
 int main(int argc, char** argv) {
     if (argc < 2 || (std::strcmp(argv[1], "destroy") == 0 && argc < 3) ||
         (std::strcmp(argv[1], "drag") == 0 && argc < 4)) {
-        std::fprintf(stderr, "usage: xwatch listen | xwatch destroy WINDOW | xwatch drag WINDOW MB\n");
+        std::fprintf(stderr, "usage: xwatch listen | xwatch destroy WINDOW | xwatch drag WINDOW MB | xwatch dead-wm\n");
         return 2;
     }
     d = XOpenDisplay(nullptr);
@@ -204,6 +207,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::strcmp(argv[1], "drag") == 0) return Drag(std::strtoul(argv[2], nullptr, 0), std::atol(argv[3]));
+    if (std::strcmp(argv[1], "dead-wm") == 0) {
+        // An id in the range of the last client the server takes: a window
+        // of this client would be gone, and its ids given to the next one.
+        Window gone = 0x1FFFFFFF;
+        XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&gone), 1);
+        XSync(d, False);
+        XCloseDisplay(d);
+        return 0;
+    }
     std::fprintf(stderr, "xwatch: unknown command %s\n", argv[1]);
     return 2;
 }

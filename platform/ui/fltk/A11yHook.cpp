@@ -35,11 +35,13 @@ public:
     a11y::Rect ClientArea(const TForm& form) override {
         FormWidget* w = Window(form);
         if (!w || !w->shown()) return {};
+        static_cast<FormPeer*>(form.FormPeerPtr())->UpdatePosition();
         return {w->x(), w->y(), w->w(), w->h()};
     }
     a11y::Rect OuterBounds(const TForm& form) override {
         FormWidget* w = Window(form);
         if (!w || !w->shown()) return {};
+        static_cast<FormPeer*>(form.FormPeerPtr())->UpdatePosition();
         // Where the window manager has the frame now.
         x11::Frame f;
         x11::ReadFrameExtents(fl_display, fl_xid(w), f);

@@ -107,6 +107,7 @@ void FltkBackend::Open() {
             std::exit(1);
         }
     x11::InternAtoms(d, kFltkAtoms);
+    FormPeer::AskScreenAhead(d);
     // FLTK warns that it has no input method (see x11/LibraryStandIns.cpp).
     auto warning = Fl::warning;
     Fl::warning = IgnoreWarning;
@@ -124,6 +125,8 @@ void FltkBackend::Open() {
     XSetErrorHandler(ProtocolError);
     Fl::add_system_handler(FormPeer::SystemEvent, nullptr);
     FollowDesktopLook(d, fl_screen, loop_);
+    // The desktop look's round trip has brought the first answers.
+    FormPeer::AskScreenAhead(d);
     ppi_ = 96;
     if (const char* dpi = XGetDefault(d, "Xft", "dpi")) {
         const double v = std::atof(dpi);
@@ -141,6 +144,15 @@ TextExtent FltkBackend::MeasureText(const TFont& font, int designPpi, std::strin
 
 std::unique_ptr<vcl::FormPeer> FltkBackend::CreateFormPeer(TForm& form, vcl::FormPeer* owner) {
     return std::make_unique<FormPeer>(form, static_cast<FormPeer*>(owner));
+}
+
+// The main form's window is made now, so that the window manager says what
+// frame it will have while the program reads its other forms; theirs wait
+// for their first showing.
+void FltkBackend::FormCreated(TForm& form) {
+    if (&form != Application->MainForm() || form.Peer()) return;
+    form.HandleNeeded();
+    static_cast<FormPeer*>(form.FormPeerPtr())->Prepare();
 }
 
 std::unique_ptr<ControlPeer> FltkBackend::CreatePeer(TControl& control, ControlPeer& parent) {

@@ -41,6 +41,7 @@ public:
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
     std::unique_ptr<ControlPeer> CreatePeer(TControl& control, ControlPeer& parent) override;
+    void FormCreated(TForm& form) override;
 
     void WaitAndDispatch() override;
     void Wake() override;

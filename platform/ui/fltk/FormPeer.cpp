@@ -2,9 +2,11 @@
 
 #include "FormPeer.h"
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -50,7 +52,21 @@ enum class FrameAnswers { unknown, yes, no };
 FrameAnswers frameAnswers = FrameAnswers::unknown;
 x11::Frame lastFrame;
 
+// What the first window's placing needs, asked while the program starts.
+// Never destroyed: a program that ends before its first window must not
+// touch the display from a static destructor.
+std::unique_ptr<x11::ScreenFacts>& EarlyFacts() {
+    static auto* facts = new std::unique_ptr<x11::ScreenFacts>;
+    return *facts;
+}
+
 }  // namespace
+
+void FormPeer::AskScreenAhead(Display* d) {
+    auto& facts = EarlyFacts();
+    if (!facts) facts = std::make_unique<x11::ScreenFacts>();
+    facts->Ask(d);
+}
 
 FormPeer::FormPeer(TForm& form, FormPeer* owner)
     : form_(form), owner_(owner), window_(new FormWidget(form)), caption_(form.Caption()) {
@@ -58,6 +74,8 @@ FormPeer::FormPeer(TForm& form, FormPeer* owner)
 }
 
 FormPeer::~FormPeer() {
+    Fl::remove_idle(AfterFirstPainting, this);
+    if (prepared_) XDestroyWindow(fl_display, prepared_);
     SetModalFor(nullptr);
     Forget(this);
     window_->hide();
@@ -74,6 +92,7 @@ void FormPeer::CaptionChanged() {
     caption_ = form_.Caption();
     window_->label(caption_.c_str());
     if (window_->shown()) x11::SetNames(fl_display, fl_xid(window_), caption_);
+    if (prepared_) x11::SetNames(fl_display, prepared_, caption_);
 }
 
 void FormPeer::SetModalFor(TForm* owner) {
@@ -122,12 +141,10 @@ void FormPeer::SetHints(::Window xid) {
     x11::SetNames(fl_display, xid, form_.Caption());
 }
 
-void FormPeer::Realize() {
+void FormPeer::Prepare() {
+    if (prepared_) return;
     Display* d = fl_display;
-    const ::Window root = RootWindow(d, fl_screen);
-    const TRect screen{0, 0, DisplayWidth(d, fl_screen), DisplayHeight(d, fl_screen)};
     const bool sizeable = form_.WindowFrame().Resizable;
-
     // Created unmapped at a provisional size; hints first, then the frame.
     XSetWindowAttributes attr{};
     attr.colormap = fl_colormap;
@@ -139,12 +156,30 @@ void FormPeer::Realize() {
                       EnterWindowMask | LeaveWindowMask | PointerMotionMask | PropertyChangeMask;
     int cw = std::max(1, form_.SizeIsClient() ? form_.ClientWidth() : form_.Width());
     int ch = std::max(1, form_.SizeIsClient() ? form_.ClientHeight() : form_.Height());
-    const ::Window xid = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(cw), static_cast<unsigned>(ch), 0,
-                                       fl_visual->depth, InputOutput, fl_visual->visual,
-                                       CWColormap | CWBorderPixel | CWBitGravity | CWEventMask, &attr);
-    SetHints(xid);
-    x11::SetSizeHints(d, xid, 0, 0, cw, ch, sizeable);
-    const bool wm = x11::WindowManagerRunning(d);
+    prepared_ = XCreateWindow(d, RootWindow(d, fl_screen), 0, 0, static_cast<unsigned>(cw),
+                              static_cast<unsigned>(ch), 0, fl_visual->depth, InputOutput, fl_visual->visual,
+                              CWColormap | CWBorderPixel | CWBitGravity | CWEventMask, &attr);
+    SetHints(prepared_);
+    hintedModalFor_ = modalFor_;
+    x11::SetSizeHints(d, prepared_, 0, 0, cw, ch, sizeable);
+    // Asked before it is known whether a manager runs: with none, nobody
+    // reads it.
+    if (frameAnswers != FrameAnswers::no) x11::AskFrameExtents(d, prepared_);
+    XFlush(d);
+}
+
+void FormPeer::Realize() {
+    Display* d = fl_display;
+    const TRect screen{0, 0, DisplayWidth(d, fl_screen), DisplayHeight(d, fl_screen)};
+    Prepare();
+    const ::Window xid = prepared_;
+    prepared_ = 0;
+    // Made modal since it was prepared.
+    if (modalFor_ != hintedModalFor_) SetHints(xid);
+    std::unique_ptr<x11::ScreenFacts> facts = std::move(EarlyFacts());
+    if (!facts) facts = std::make_unique<x11::ScreenFacts>();
+    facts->Await(d);
+    const bool wm = facts->ManagerRunning();
     x11::Frame f;
     bool known = true;
     if (wm) {
@@ -152,7 +187,7 @@ void FormPeer::Realize() {
         // milliseconds; one that does not (fluxbox) answers once it has
         // mapped the window, and is not waited for again.
         const int wait = frameAnswers == FrameAnswers::no ? 0 : frameAnswers == FrameAnswers::yes ? 250 : 100;
-        known = x11::RequestFrameExtents(d, xid, wait, f);
+        known = x11::AwaitFrameExtents(d, xid, wait, f);
         if (frameAnswers == FrameAnswers::unknown) frameAnswers = known ? FrameAnswers::yes : FrameAnswers::no;
         if (!known) f = lastFrame;
     }
@@ -161,13 +196,15 @@ void FormPeer::Realize() {
     // still frame the window: its word on the frame is taken when it comes.
     frameUnknown_ = !known || !wm;
     reparented_ = false;
-    area_ = form_.Position() == poScreenCenter ? x11::PlacementArea(d, fl_screen) : screen;
+    positionKnown_ = true;
+    area_ = form_.Position() == poScreenCenter ? facts->PlacementArea(d, fl_screen) : screen;
     Fl_X::set_xid(window_, xid);
     Place(f);
     desk::TheDesktopLook().AwaitFirstAnswer();  // painted in the desktop's colours from the first
     window_->MakeVisible();
     window_->redraw();
     x11::Startup().Tag(d, xid);
+    iconsPending_ = true;
     Shown().push_back(this);
     XMapWindow(d, xid);
     XFlush(d);
@@ -187,6 +224,21 @@ void FormPeer::Place(const x11::Frame& f) {
     window_->Place(x, y, cw, ch);
 }
 
+void FormPeer::Painted() {
+    // Once the pixels are on their way to the server, in the loop's next
+    // turn: FLTK flushes the drawing before it waits again.
+    if (iconsPending_ && !Fl::has_idle(AfterFirstPainting, this)) Fl::add_idle(AfterFirstPainting, this);
+}
+
+void FormPeer::AfterFirstPainting(void* data) {
+    auto* peer = static_cast<FormPeer*>(data);
+    Fl::remove_idle(AfterFirstPainting, data);
+    if (!peer->iconsPending_ || !peer->window_->shown()) return;
+    peer->iconsPending_ = false;
+    x11::SetIcons(fl_display, fl_xid(peer->window_), ShownXid(peer->owner_));
+    XFlush(fl_display);
+}
+
 FormPeer* FormPeer::Of(::Window xid) {
     for (FormPeer* p : Shown())
         if (ShownXid(p) == xid) return p;
@@ -201,6 +253,33 @@ void FormPeer::Mapped() {
     // a manager (one that knows no EWMH, say) framed it.
     if (!reparented_ && !x11::WindowManagerRunning(fl_display))
         XSetInputFocus(fl_display, fl_xid(window_), RevertToParent, CurrentTime);
+}
+
+void FormPeer::Configured(const XConfigureEvent& e) {
+    // A synthetic event is the window manager's word on where the window is
+    // on the root (ICCCM 4.1.5); a real one says where it is in its parent,
+    // which is the root only while no manager frames it.
+    const bool onRoot = e.send_event || !reparented_;
+    positionKnown_ = onRoot;
+    window_->Configured(onRoot ? e.x : window_->x(), onRoot ? e.y : window_->y(), e.width, e.height);
+}
+
+void FormPeer::Reparented(const XReparentEvent& e) {
+    reparented_ = e.parent != RootWindow(fl_display, fl_screen);
+    // Framed, it is where it was until the manager says otherwise; given
+    // back to the root, where the event says.
+    positionKnown_ = !reparented_;
+    if (!reparented_) window_->Configured(e.x, e.y, window_->w(), window_->h());
+}
+
+void FormPeer::UpdatePosition() {
+    if (positionKnown_ || !window_->shown()) return;
+    ::Window child;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(fl_display, fl_xid(window_), RootWindow(fl_display, fl_screen), 0, 0, &x, &y, &child))
+        return;
+    positionKnown_ = true;
+    window_->Configured(x, y, window_->w(), window_->h());
 }
 
 void FormPeer::FrameExtentsChanged() {
@@ -225,19 +304,42 @@ void FormPeer::Destroyed() {
     }
 }
 
+// The window manager's map, configure and reparent events are handled here
+// from what they say: FLTK's own handling asks the server where the window
+// is after each one, two or three round trips an event, before the first
+// painting too.
 int FormPeer::SystemEvent(void* event, void*) {
     const XEvent& e = *static_cast<const XEvent*>(event);
     switch (e.type) {
     case ReparentNotify:
-        if (FormPeer* p = Of(e.xreparent.window)) p->reparented_ = true;
+        if (FormPeer* p = Of(e.xreparent.window)) {
+            p->Reparented(e.xreparent);
+            return 1;
+        }
+        break;
+    case ConfigureNotify:
+        if (e.xconfigure.event == e.xconfigure.window)
+            if (FormPeer* p = Of(e.xconfigure.window)) {
+                p->Configured(e.xconfigure);
+                return 1;
+            }
         break;
     case MapNotify:
         if (e.xmap.event == e.xmap.window)
-            if (FormPeer* p = Of(e.xmap.window)) p->Mapped();
+            if (FormPeer* p = Of(e.xmap.window)) {
+                p->Mapped();
+                Fl::handle(FL_SHOW, p->window_);
+                return 1;
+            }
         break;
     case PropertyNotify:
-        if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetFrameExtents))
+        if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetFrameExtents)) {
             if (FormPeer* p = Of(e.xproperty.window)) p->FrameExtentsChanged();
+        } else if (e.xproperty.atom == x11::AtomOf(x11::XAtom::NetWmState) && Of(e.xproperty.window)) {
+            // FLTK reads the state back to follow full-screen changes, which
+            // the program never asks for.
+            return 1;
+        }
         break;
     case ClientMessage: {
         // The program takes no drops: drag-and-drop messages never reach

@@ -34,6 +34,21 @@ public:
     void Show() override;
     void Hide() override;
 
+    // Makes the X window, unmapped, with every hint, and asks the window
+    // manager for its frame, so that the answer may come before the form
+    // is shown.
+    void Prepare();
+    // The window has been painted: what can wait for that follows.
+    void Painted();
+    // Makes the widget's place on the root current where no event told it
+    // since the window last moved (a round trip then).
+    void UpdatePosition();
+
+    // Asks what placing the first window needs to know of the screen, in
+    // two steps with a round trip between them, so that it has come when
+    // the window is made.
+    static void AskScreenAhead(Display* d);
+
     // Brings the innermost modal window forward.
     static void ActivateTopModal();
     // What the forms' X windows learn from the server before FLTK sees it
@@ -49,8 +64,11 @@ private:
     // rule in the area it is shown on.
     void Place(const x11::Frame& f);
     void Mapped();
+    void Configured(const XConfigureEvent& e);
+    void Reparented(const XReparentEvent& e);
     void FrameExtentsChanged();
     void Destroyed();
+    static void AfterFirstPainting(void* peer);
     // Creates and maps the X window, centred or at its design place.
     void Realize();
     // Everything the window manager reads but the place and size.
@@ -64,8 +82,12 @@ private:
     TForm* modalFor_ = nullptr;
     std::string caption_;  // FLTK keeps the pointer
     TRect area_;                // the screen, or the monitor it is centred on
+    ::Window prepared_ = 0;      // made by Prepare, not shown yet
+    TForm* hintedModalFor_ = nullptr;  // modalFor_ when its hints were set
     bool reparented_ = false;   // a window manager framed it
+    bool positionKnown_ = true;  // the widget's place on the root is the window's
     bool frameUnknown_ = false;  // mapped before the manager told its frame
+    bool iconsPending_ = false;  // the X window has no icons yet
 };
 
 }  // namespace vcl::fltk

@@ -1,7 +1,10 @@
+#define FL_INTERNALS 1  // Fl_X: the back buffer of the double-buffered window
+
 #include "FormWidget.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 
@@ -52,12 +55,32 @@ void FormWidget::ControlsMoved() {
     init_sizes();
 }
 
+void FormWidget::Configured(int x, int y, int w, int h) {
+    if (w == this->w() && h == this->h()) {
+        this->x(x);
+        this->y(y);
+        return;
+    }
+    const bool larger = w > this->w() || h > this->h();
+    // Not this class's resize, which would move the X window back.
+    Fl_Group::resize(x, y, w, h);
+    redraw();
+    // A back buffer too small for the new size is made anew at the next
+    // painting.
+    Fl_X* i = Fl_X::i(this);
+    if (larger && i && i->other_xid) {
+        XFreePixmap(fl_display, i->other_xid);
+        i->other_xid = 0;
+    }
+}
+
 void FormWidget::draw() {
     fl_color(ColorOf(form_.Color(), Application->ColorScheme()));
     fl_rectf(0, 0, w(), h());
     draw_children();
     // The program's first window on screen ends the launcher's feedback.
     x11::Startup().Complete(fl_display);
+    if (auto* peer = static_cast<FormPeer*>(form_.FormPeerPtr())) peer->Painted();
     form_.Painted();
 }
 

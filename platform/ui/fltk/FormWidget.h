@@ -18,6 +18,9 @@ public:
     // places the ones FLTK keeps on later resizing.
     void Place(int x, int y, int w, int h);
     void ControlsMoved();
+    // Takes the place and size the server gave the window, as FLTK does
+    // with those it reads back at every change.
+    void Configured(int x, int y, int w, int h);
     TForm& Form() { return form_; }
     // Marks the window as shown once its X window has been mapped for it.
     void MakeVisible() { set_visible(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,43 @@ bool SetNetWmIconSizes(Display* d, Window w) {
     return true;
 }
 
+// The pixel value of an opaque RGB colour in a TrueColor visual: each
+// channel scaled to its mask.
+unsigned long TrueColorPixel(const Visual& v, std::uint32_t rgb) {
+    auto channel = [](unsigned long mask, unsigned value) {
+        if (!mask) return 0UL;
+        int shift = 0, bits = 0;
+        while (!(mask >> shift & 1)) ++shift;
+        while (mask >> (shift + bits) & 1) ++bits;
+        const unsigned long v8 = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+        return v8 << shift & mask;
+    };
+    return channel(v.red_mask, rgb >> 16 & 0xFF) | channel(v.green_mask, rgb >> 8 & 0xFF) |
+           channel(v.blue_mask, rgb & 0xFF);
+}
+
+// Puts an image of width x height pixels, each given by `pixel`, into a new
+// pixmap of `depth` with one request.
+template <typename PixelOf>
+Pixmap MakePixmap(Display* d, Visual* visual, unsigned depth, int width, int height, PixelOf pixel) {
+    const int screen = DefaultScreen(d);
+    XImage* image = XCreateImage(d, visual, depth, ZPixmap, 0, nullptr, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 32, 0);
+    if (!image) return 0;
+    std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height));
+    image->data = data.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixel(x, y));
+    const Pixmap pixmap =
+        XCreatePixmap(d, RootWindow(d, screen), static_cast<unsigned>(width), static_cast<unsigned>(height), depth);
+    GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFreeGC(d, gc);
+    image->data = nullptr;  // ours, not Xlib's to free
+    XDestroyImage(image);
+    return pixmap;
+}
+
 }  // namespace
 
 void SetNetWmIcon(Display* d, Window w) {
@@ -76,33 +114,29 @@ void SetIconHints(Display* d, Window, XWMHints* hints) {
     static Pixmap pixmap = 0, mask = 0;
     if (!pixmap) {
         const int screen = DefaultScreen(d);
-        const auto width = static_cast<unsigned>(icon->width), height = static_cast<unsigned>(icon->height);
-        pixmap = XCreatePixmap(d, RootWindow(d, screen), width, height,
-                               static_cast<unsigned>(DefaultDepth(d, screen)));
-        mask = XCreatePixmap(d, RootWindow(d, screen), width, height, 1);
-        GC gc = XCreateGC(d, pixmap, 0, nullptr);
-        GC mgc = XCreateGC(d, mask, 0, nullptr);
         Visual* visual = DefaultVisual(d, screen);
-        for (int y = 0; y < icon->height; ++y)
-            for (int x = 0; x < icon->width; ++x) {
-                const std::uint32_t p = icon->pixels[static_cast<std::size_t>(y * icon->width + x)];
-                XColor c{};
-                c.red = static_cast<unsigned short>(((p >> 16) & 0xFF) * 257);
-                c.green = static_cast<unsigned short>(((p >> 8) & 0xFF) * 257);
-                c.blue = static_cast<unsigned short>((p & 0xFF) * 257);
-                c.flags = DoRed | DoGreen | DoBlue;
-                if (visual->c_class == TrueColor)
-                    c.pixel = ((c.red >> 8) << 16) | ((c.green >> 8) << 8) | (c.blue >> 8);
-                else
-                    XAllocColor(d, DefaultColormap(d, screen), &c);
-                XSetForeground(d, gc, c.pixel);
-                XDrawPoint(d, pixmap, gc, x, y);
-                XSetForeground(d, mgc, (p >> 24) >= 0x80 ? 1 : 0);
-                XDrawPoint(d, mask, mgc, x, y);
-            }
-        XFreeGC(d, gc);
-        XFreeGC(d, mgc);
+        const int w = icon->width, h = icon->height;
+        auto at = [&](int x, int y) { return icon->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                                          static_cast<std::size_t>(x)]; };
+        // Colours of another visual class are asked of the colormap, once
+        // each.
+        std::map<std::uint32_t, unsigned long> allocated;
+        auto colour = [&](int x, int y) -> unsigned long {
+            const std::uint32_t rgb = at(x, y) & 0xFFFFFF;
+            if (visual->c_class == TrueColor) return TrueColorPixel(*visual, rgb);
+            if (auto it = allocated.find(rgb); it != allocated.end()) return it->second;
+            XColor c{};
+            c.red = static_cast<unsigned short>((rgb >> 16) * 257);
+            c.green = static_cast<unsigned short>((rgb >> 8 & 0xFF) * 257);
+            c.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+            c.flags = DoRed | DoGreen | DoBlue;
+            XAllocColor(d, DefaultColormap(d, screen), &c);
+            return allocated[rgb] = c.pixel;
+        };
+        pixmap = MakePixmap(d, visual, static_cast<unsigned>(DefaultDepth(d, screen)), w, h, colour);
+        mask = MakePixmap(d, visual, 1, w, h, [&](int x, int y) { return (at(x, y) >> 24) >= 0x80 ? 1UL : 0UL; });
     }
+    if (!pixmap || !mask) return;
     hints->flags |= IconPixmapHint | IconMaskHint;
     hints->icon_pixmap = pixmap;
     hints->icon_mask = mask;

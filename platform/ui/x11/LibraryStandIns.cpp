@@ -8,12 +8,12 @@
 // What each keeps out of the running program (tests/gui/test_stand_ins.sh
 // checks every one):
 //   XFixes, Xcursor  libXfixes and libXcursor out of the program's link, and
-//                    FLTK's questions to the server about them (Xlib still
-//                    loads libXcursor, and libXfixes with it, for the
-//                    cursor theme when the first cursor is made)
+//                    FLTK's questions to the server about them
 //   Xdbe             libXext (FLTK then double-buffers in a pixmap)
 //   Xinerama         libXinerama, and libXext with it
-//   dlopen           libXrandr, which FLTK loads itself, and libXext with it
+//   dlopen           libXrandr, which FLTK loads itself, and libXext with it;
+//                    libXcursor and libXfixes, which Xlib loads for the
+//                    cursor theme
 //   XOpenIM          Xlib's input method
 //   terminate        the C++ demangler
 #include <X11/Xlib.h>
@@ -68,9 +68,12 @@ XineramaScreenInfo* XineramaQueryScreens(Display* d, int* number) {
 
 // FLTK loads libXrandr itself to follow screen changes: a library and three
 // round trips, for notices the program does not need (it asks for the
-// monitors at each showing). Every other load goes through as asked.
+// monitors at each showing). Xlib loads libXcursor, and libXfixes with it,
+// at the first bitmap (the icon's mask) in case it becomes a themed cursor:
+// the program makes no cursor at all. Every other load goes through as asked.
 void* dlopen(const char* file, int mode) {
-    if (file && std::strncmp(file, "libXrandr.so", 12) == 0) return nullptr;
+    if (file && (std::strncmp(file, "libXrandr.so", 12) == 0 || std::strncmp(file, "libXcursor.so", 13) == 0))
+        return nullptr;
     static auto* next = reinterpret_cast<void* (*)(const char*, int)>(dlsym(RTLD_NEXT, "dlopen"));
     return next ? next(file, mode) : nullptr;
 }

@@ -1,57 +1,68 @@
 #include "Monitors.h"
 
-#include <X11/Xlibint.h>
-#include <X11/extensions/panoramiXproto.h>
-
-#include <vector>
-
 namespace vcl::x11 {
+namespace {
 
-// Asked for in the protocol itself: libXinerama would bring libXext along,
-// for two requests.
-std::vector<TRect> Monitors(Display* dpy) {  // Xlib's request macros name it dpy
-    static Display* known = nullptr;
-    static int opcode = 0;  // 0: the server has no Xinerama
-    if (known != dpy) {
-        int event, error;
-        if (!XQueryExtension(dpy, "XINERAMA", &opcode, &event, &error)) opcode = 0;
-        known = dpy;
-    }
-    std::vector<TRect> monitors;
-    if (!opcode) return monitors;
-    LockDisplay(dpy);
-    xXineramaQueryScreensReq* req;
-    GetReq(XineramaQueryScreens, req);
-    req->reqType = static_cast<CARD8>(opcode);
-    req->panoramiXReqType = X_XineramaQueryScreens;
-    xXineramaQueryScreensReply rep;
-    if (_XReply(dpy, reinterpret_cast<xReply*>(&rep), 0, xFalse)) {
-        for (CARD32 i = 0; i < rep.number; ++i) {
-            xXineramaScreenInfo s;
-            _XRead(dpy, reinterpret_cast<char*>(&s), sz_XineramaScreenInfo);
-            monitors.push_back({s.x_org, s.y_org, s.x_org + s.width, s.y_org + s.height});
+// The Xinerama opcode of the display asked last, 0 where it has none.
+Display* knownDisplay = nullptr;
+int knownOpcode = 0;
+
+}  // namespace
+
+void MonitorQuery::Ask(Display* d) {
+    if (asked_) return;
+    if (knownDisplay != d) {
+        if (!extension_.Waiting() && !extension_.Answered()) {
+            extension_.AskExtension(d, "XINERAMA");
+            return;
         }
+        if (extension_.Waiting()) return;
+        if (!extension_.ExtensionOpcode(knownOpcode)) knownOpcode = 0;
+        knownDisplay = d;
     }
-    UnlockDisplay(dpy);
-    SyncHandle();
-    return monitors;
+    asked_ = true;
+    if (knownOpcode) screens_.AskXineramaScreens(d, knownOpcode);
 }
 
-TRect PlacementArea(Display* d, int screen) {
+bool MonitorQuery::Done() const { return asked_ && !screens_.Waiting(); }
+
+void MonitorQuery::Await(Display* d) {
+    for (Ask(d); !Done(); Ask(d)) AwaitAnswers(d, [this] { return Waiting(); });
+}
+
+std::vector<TRect> MonitorQuery::Monitors() const { return screens_.Screens(); }
+
+std::vector<TRect> Monitors(Display* d) {
+    MonitorQuery q;
+    q.Await(d);
+    return q.Monitors();
+}
+
+void ScreenFacts::Ask(Display* d) {
+    manager_.Ask(d);
+    monitors_.Ask(d);
+    // Asked at each showing: monitors come and go while a program runs,
+    // and the pointer moves.
+    if (!pointer_.Waiting() && !pointer_.Answered()) pointer_.AskPointer(d, DefaultRootWindow(d));
+    XFlush(d);
+}
+
+void ScreenFacts::Await(Display* d) {
+    for (Ask(d); !Done(); Ask(d))
+        AwaitAnswers(d, [this] { return manager_.Waiting() || monitors_.Waiting() || pointer_.Waiting(); });
+}
+
+TRect ScreenFacts::PlacementArea(Display* d, int screen) const {
     const TRect whole{0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
-    // Asked at each showing: monitors come and go while a program runs.
     std::vector<TRect> monitors;
-    for (const TRect& m : Monitors(d))
+    for (const TRect& m : monitors_.Monitors())
         if (m.Width() > 0 && m.Height() > 0) monitors.push_back(m);
     if (monitors.size() < 2) return whole;
-    ::Window root, child;
-    int px, py, wx, wy;
-    unsigned mask;
-    if (XQueryPointer(d, RootWindow(d, screen), &root, &child, &px, &py, &wx, &wy, &mask))
+    int px = 0, py = 0;
+    if (pointer_.PointerOnRoot(px, py))
         for (const TRect& m : monitors)
             if (px >= m.Left && px < m.Right && py >= m.Top && py < m.Bottom) return m;
     return monitors.front();
 }
 
 }  // namespace vcl::x11
-

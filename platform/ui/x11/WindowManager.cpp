@@ -28,28 +28,47 @@ void SendToRoot(Display* d, ::Window xid, XAtom type, long data0, long data1) {
                SubstructureNotifyMask | SubstructureRedirectMask, &e);
 }
 
+// Input, initial state and group, as every window of the program has them.
+XWMHints* ClientWmHints(::Window xid, ::Window leader) {
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = InputHint | StateHint | WindowGroupHint;
+    wm->input = True;
+    wm->initial_state = NormalState;
+    wm->window_group = leader ? leader : xid;
+    return wm;
+}
+
 }  // namespace
 
-bool WindowManagerRunning(Display* d) {
-    ::Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    const ::Window root = DefaultRootWindow(d);
+void ManagerCheck::Ask(Display* d) {
     const ::Atom check = AtomOf(XAtom::NetSupportingWmCheck);
-    bool running = false;
-    if (XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
-                           &data) == Success && data && n == 1) {
-        const ::Window checkWindow = *reinterpret_cast<::Window*>(data);
-        XFree(data);
-        data = nullptr;
-        // The check window must name itself, or the marker is stale.
-        if (XGetWindowProperty(d, checkWindow, check, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                               &after, &data) == Success && data && n == 1)
-            running = *reinterpret_cast<::Window*>(data) == checkWindow;
+    if (!root_.Waiting() && !root_.Answered()) {
+        root_.AskProperty(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+        return;
     }
-    if (data) XFree(data);
-    return running;
+    if (root_.Waiting() || second_) return;
+    second_ = true;
+    unsigned long w = 0;
+    if (!root_.Card32(XA_WINDOW, w) || !w) return;
+    window_ = w;
+    own_.AskProperty(d, window_, check, XA_WINDOW, 1);
+}
+
+bool ManagerCheck::Done() const { return second_ && !own_.Waiting(); }
+
+void ManagerCheck::Await(Display* d) {
+    for (Ask(d); !Done(); Ask(d)) AwaitAnswers(d, [this] { return Waiting(); });
+}
+
+bool ManagerCheck::Running() const {
+    unsigned long w = 0;
+    return window_ && own_.Card32(XA_WINDOW, w) && w == window_;
+}
+
+bool WindowManagerRunning(Display* d) {
+    ManagerCheck check;
+    check.Await(d);
+    return check.Running();
 }
 
 bool SaneFrameExtents(const long extents[4], int w, int h) {
@@ -80,8 +99,9 @@ bool ReadFrameExtents(Display* d, ::Window xid, Frame& f) {
     return ok;
 }
 
-bool RequestFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f) {
-    SendToRoot(d, xid, XAtom::NetRequestFrameExtents, 0, 0);
+void AskFrameExtents(Display* d, ::Window xid) { SendToRoot(d, xid, XAtom::NetRequestFrameExtents, 0, 0); }
+
+bool AwaitFrameExtents(Display* d, ::Window xid, int waitMs, Frame& f) {
     XFlush(d);
     // Wait for the answer; other events stay queued for the toolkit.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -167,16 +187,18 @@ void SetWindowRole(Display* d, ::Window xid, bool dialog, ::Window transientFor)
     }
 }
 
-void SetClientHints(Display* d, ::Window xid, ::Window leader) {
-    XWMHints* wm = XAllocWMHints();
-    wm->flags = InputHint | StateHint | WindowGroupHint;
-    wm->input = True;
-    wm->initial_state = NormalState;
-    wm->window_group = leader ? leader : xid;
+void SetIcons(Display* d, ::Window xid, ::Window leader) {
+    XWMHints* wm = ClientWmHints(xid, leader);
     SetIconHints(d, xid, wm);
     XSetWMHints(d, xid, wm);
     XFree(wm);
     SetNetWmIcon(d, xid);
+}
+
+void SetClientHints(Display* d, ::Window xid, ::Window leader) {
+    XWMHints* wm = ClientWmHints(xid, leader);
+    XSetWMHints(d, xid, wm);
+    XFree(wm);
 
     // The class is the program's name with a capital, as X programs do.
     std::string resName = program_invocation_short_name;
