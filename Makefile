@@ -97,6 +97,7 @@ bench:
 	$(call configure,$(BUILD))
 	$(call build_in,$(BUILD))
 	./$(BUILD)/bench/bench_reckoning
+	./$(BUILD)/bench/bench_art
 	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup $(BUILD)/yeartally
 	BENCH_BIN=$(BUILD)/bench/startup bench/startup/run-startup-wayland $(BUILD)/yeartally
 	BENCH_BIN=$(BUILD)/bench/startup IDLE=5 bench/startup/run-idle $(BUILD)/yeartally

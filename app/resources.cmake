@@ -6,17 +6,23 @@
 #
 #   yt_add_resources(<target>)  the one call for the executable: the Linux or
 #       the Win32 form below, whichever the build is for.
-#   yt_add_linux_resources(<target>)  compiles MAINICON, NETWMICON,
-#       ABOUTPICTURE and VERSIONINFO into <target> (an executable) for
-#       res::Find, and links yt_resources.
+#   yt_add_linux_resources(<target>)  compiles MAINICON, ABOUTPICTURE and
+#       VERSIONINFO into <target> (an executable) for
+#       res::Find, and links yt_resources and yt_app_pictures.
 #   yt_add_win32_resources(<target>)  adds the generated yeartally.rc to
-#       <target>; the project must have enabled the RC language.
+#       <target> and links yt_app_pictures; the project must have enabled
+#       the RC language.
 #   yt_maker               INTERFACE library: include dir of yt_maker.h
 #                          (YT_MAKER_NAME, YT_MAKER_EMAIL string macros), for
 #                          the tests that check where the settings went; the
 #                          program reads them from its descriptions and
 #                          resources, not from this header.
 #   yt_app_resources       OBJECT library behind yt_add_linux_resources.
+#   yt_art                 the art's drawing code (app/art/Art.h): the About
+#                          picture and the icon at any size.
+#   yt_app_pictures        OBJECT library: the pictures the program draws for
+#                          the density it shows them at (ABOUTPICTURE at every
+#                          scale but its own, APPICON).
 #   yt_desktop_files       builds the desktop icons and the package's documents
 #                          (part of ALL).
 #   redraw-art             not built by default: rebuilds app/art's drawing
@@ -28,7 +34,7 @@
 #   YT_MAKER_HEADER_DIR                         generated into the build tree
 #   YT_ICON_DIR            the desktop icons, drawn at build time by draw_icon:
 #                          yeartally-<n>.png for each n of YT_DESKTOP_ICON_SIZES,
-#                          yeartally.svg, and netwmicon.bin (NETWMICON)
+#                          yeartally.svg, and netwmicon.bin (below)
 #   YT_COPYRIGHT_FILE, YT_CHANGELOG_FILE        the package's documents
 #
 # The embedded VERSIONINFO is ASCII text, LF line ends, one item a line:
@@ -39,8 +45,10 @@
 #                               a value runs to the end of its line
 #   [VarFileInfo]               Translation=<language> <code page>
 #
-# NETWMICON is the window icon in _NET_WM_ICON's layout, sizes 16, 24, 32, 48,
-# 64 and 128 in that order: for each, uint32 width, uint32 height, then
+# netwmicon.bin is the window icon as the X11 backend sends it in
+# _NET_WM_ICON, drawn at run time by the same code (x11/Icon.h,
+# NetWmIconData), for the tests to compare with: sizes 16, 24, 32, 48, 64 and
+# 128 in that order, for each uint32 width, uint32 height, then
 # width * height uint32 0xAARRGGBB pixels (not premultiplied), top row first,
 # all little-endian.
 include_guard(GLOBAL)
@@ -151,37 +159,6 @@ string(REPLACE ";" "." YT_TEXT_PRODUCT_VERSION "${YT_PRODUCT_VERSION}")
 _yt_escape_rc(YT_RC_ICON_FILE "${YT_ICON_FILE}")
 _yt_escape_rc(YT_RC_ABOUT_PICTURE_FILE "${YT_ABOUT_PICTURE_FILE}")
 
-# The About picture for denser screens, drawn afresh at build time by the
-# same program as ABOUTPICTURE: ABOUTPICTURE_<d> at d percent. It runs on
-# the build machine: in a cross build it is compiled for the host.
-set(YT_ABOUT_PICTURE_DENSITIES 125 150 200 300)
-if(CMAKE_CROSSCOMPILING)
-  find_program(YT_HOST_CXX NAMES c++ g++ REQUIRED)
-  set(_yt_draw_banner ${_yt_out}/draw_banner-host)
-  add_custom_command(OUTPUT ${_yt_draw_banner}
-    COMMAND ${YT_HOST_CXX} -std=c++20 -O2 -o ${_yt_draw_banner} ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp
-    COMMENT "Building draw_banner for the host" VERBATIM)
-  set(_yt_draw_banner_depends ${_yt_draw_banner})
-else()
-  set(_yt_draw_banner $<TARGET_FILE:draw_banner>)
-  set(_yt_draw_banner_depends draw_banner)
-endif()
-set(YT_ABOUT_PICTURE_DENSITY_FILES "")
-set(YT_RC_ABOUT_PICTURE_DENSITIES "")
-foreach(d IN LISTS YT_ABOUT_PICTURE_DENSITIES)
-  math(EXPR _yt_whole "${d} / 100")
-  math(EXPR _yt_part "${d} % 100")
-  set(_yt_file ${_yt_out}/about-${d}.bmp)
-  add_custom_command(OUTPUT ${_yt_file}
-    COMMAND ${_yt_draw_banner} --scale ${_yt_whole}.${_yt_part} ${_yt_file}
-    DEPENDS ${_yt_draw_banner_depends}
-    COMMENT "Drawing the About picture at ${d} %" VERBATIM)
-  list(APPEND YT_ABOUT_PICTURE_DENSITY_FILES ${_yt_file})
-  _yt_escape_rc(_yt_rc_file "${_yt_file}")
-  string(APPEND YT_RC_ABOUT_PICTURE_DENSITIES "ABOUTPICTURE_${d} BITMAP \"${_yt_rc_file}\"\n")
-endforeach()
-add_custom_target(yt_about_pictures ALL DEPENDS ${YT_ABOUT_PICTURE_DENSITY_FILES})
 set(YT_RC_VALUES "")
 set(YT_TEXT_VALUES "")
 foreach(key IN LISTS YT_VERSION_KEYS)
@@ -252,11 +229,27 @@ _yt_wrap(_yt_notes "${YT_RELEASE_NOTES}" 72)
 string(REPLACE "\n" "\n    " YT_CHANGELOG_NOTES "  * ${_yt_notes}")
 configure_file(${_yt_templates}/changelog.in ${_yt_out}/doc/changelog @ONLY NEWLINE_STYLE UNIX)
 
+# The art's drawing code: the About picture and the icon at any size, for the
+# program and for the drawing programs below.
+add_library(yt_art STATIC ${CMAKE_CURRENT_LIST_DIR}/art/Banner.cpp ${CMAKE_CURRENT_LIST_DIR}/art/Icon.cpp)
+target_include_directories(yt_art PUBLIC ${CMAKE_CURRENT_LIST_DIR}/art)
+target_link_libraries(yt_art PUBLIC yt_image)
+# A function to a section: the program's link drops what only the drawing
+# programs call (the SVG).
+target_compile_options(yt_art PRIVATE -ffunction-sections -fdata-sections)
+
+# What the program draws at the density it shows a window at (the pictures'
+# registrars, app/Pictures.cpp): an OBJECT library, so that the linker keeps
+# them, linked by yt_add_resources on either platform.
+add_library(yt_app_pictures OBJECT ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp)
+target_link_libraries(yt_app_pictures PUBLIC yt_art yt_ui)
+
 # The drawing programs behind the committed art. Their output is committed and
 # is the source of truth; this only runs when asked for.
 add_executable(draw_icon EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/art/draw_icon.cpp)
-target_link_libraries(draw_icon PRIVATE yt_image)
+target_link_libraries(draw_icon PRIVATE yt_art)
 add_executable(draw_banner EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/art/draw_banner.cpp)
+target_link_libraries(draw_banner PRIVATE yt_art)
 add_custom_target(redraw-art
   COMMAND draw_icon ${YT_ICON_FILE}
   COMMAND draw_banner ${YT_ABOUT_PICTURE_FILE}
@@ -269,9 +262,8 @@ function(yt_add_win32_resources target)
     message(FATAL_ERROR "yt_add_win32_resources: enable_language(RC) first")
   endif()
   target_sources(${target} PRIVATE ${YT_RC_FILE})
-  set_property(SOURCE ${YT_RC_FILE} APPEND PROPERTY OBJECT_DEPENDS ${YT_ICON_FILE} ${YT_ABOUT_PICTURE_FILE}
-               ${YT_ABOUT_PICTURE_DENSITY_FILES})
-  add_dependencies(${target} yt_about_pictures)
+  set_property(SOURCE ${YT_RC_FILE} APPEND PROPERTY OBJECT_DEPENDS ${YT_ICON_FILE} ${YT_ABOUT_PICTURE_FILE})
+  target_link_libraries(${target} PRIVATE yt_app_pictures)
   yt_add_win32_manifest(${target})
 endfunction()
 
@@ -298,19 +290,15 @@ if(NOT WIN32)
     VERBATIM)
   add_custom_target(yt_desktop_files ALL DEPENDS ${_yt_icon_outputs} ${YT_CHANGELOG_FILE})
 
-  yt_embed(_yt_mainicon MAINICON ${YT_ICON_FILE})
-  yt_embed(_yt_netwmicon NETWMICON ${YT_ICON_DIR}/netwmicon.bin)
-  yt_embed(_yt_aboutpicture ABOUTPICTURE ${YT_ABOUT_PICTURE_FILE})
-  foreach(d IN LISTS YT_ABOUT_PICTURE_DENSITIES)
-    yt_embed(_yt_aboutpicture_${d} ABOUTPICTURE_${d} ${_yt_out}/about-${d}.bmp)
-    list(APPEND _yt_aboutpicture ${_yt_aboutpicture_${d}})
-  endforeach()
-  yt_embed(_yt_versioninfo VERSIONINFO ${YT_VERSIONINFO_FILE})
-  add_library(yt_app_resources OBJECT ${_yt_mainicon} ${_yt_netwmicon} ${_yt_aboutpicture} ${_yt_versioninfo})
+  yt_embed(_yt_resources
+    MAINICON ${YT_ICON_FILE}
+    ABOUTPICTURE ${YT_ABOUT_PICTURE_FILE}
+    VERSIONINFO ${YT_VERSIONINFO_FILE})
+  add_library(yt_app_resources OBJECT ${_yt_resources})
   target_link_libraries(yt_app_resources PUBLIC yt_resources)
 
   function(yt_add_linux_resources target)
-    target_link_libraries(${target} PRIVATE yt_app_resources)
+    target_link_libraries(${target} PRIVATE yt_app_resources yt_app_pictures)
   endfunction()
 
   set(_yt_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${YT_EXECUTABLE})

@@ -61,7 +61,7 @@ if(TARGET yeartally_wayland)
   # Built with this very program's class library: only this release loads it.
   set(CPACK_DEBIAN_WAYLAND_PACKAGE_DEPENDS "${YT_EXECUTABLE} (= ${YT_RELEASE_VERSION})")
   _yt_wrap(_yt_wayland_description
-    "The module ${YT_APP_NAME} loads when it starts under a Wayland compositor, so that its windows are drawn natively, with libdecor's frames where the compositor draws none. Without it ${YT_APP_NAME} runs on X11, through Xwayland on a Wayland desktop, and no Wayland library is installed for it."
+    "The module ${YT_APP_NAME} loads when it starts under a Wayland compositor, so that its windows are drawn natively, with title bars of its own where the compositor draws none. Without it ${YT_APP_NAME} runs on X11, through Xwayland on a Wayland desktop, and no Wayland library is installed for it."
     72)
   set(CPACK_DEBIAN_WAYLAND_DESCRIPTION "native Wayland support for ${YT_APP_NAME}\n${_yt_wayland_description}")
 endif()

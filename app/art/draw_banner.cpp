@@ -1,347 +1,96 @@
-// draw_banner [--scale S] <out.bmp>: the About picture, ABOUTPICTURE. 306 x 142
-// pixels in 24-bit colour: a tear-off calendar page at 24 beside the name, and
-// below them the year as a tally of days, one square each, the days gone
-// filled in. With --scale, the same picture drawn afresh at S times the size
-// (S x 306 by S x 142, rounded), for denser screens: ABOUTPICTURE_<100 S>.
-//
-// Everything is drawn from signed distances, so edges come out antialiased
-// without supersampling. The lettering is a monoline stroke font of our own:
-// each glyph is a few centre lines, stroked with round ends.
-#include <algorithm>
-#include <array>
+// draw_banner [--scale S] <out.bmp>: the About picture (art::Banner) as a
+// 24-bit .bmp file: ABOUTPICTURE at its own size, or drawn at S times it,
+// S a decimal (1.5) or a fraction (20/13), as the program draws it for a
+// denser screen.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Art.h"
+
 namespace {
 
-// The design size; everything below is drawn in design pixels, which the
-// canvas maps to its own at its scale.
-constexpr int kDesignWidth = 306, kDesignHeight = 142;
-float gScale = 1;
-int kWidth = kDesignWidth, kHeight = kDesignHeight;  // the picture's own pixels
-
-struct Rgb {
-    float r, g, b;
-};
-
-constexpr Rgb Hex(std::uint32_t v) {
-    return {float(v >> 16 & 0xFF), float(v >> 8 & 0xFF), float(v & 0xFF)};
-}
-
-// The palette: warm paper, slate ink, one red for today.
-constexpr Rgb kPaperTop = Hex(0xFBF8F1), kPaperBottom = Hex(0xE9EEF5);
-constexpr Rgb kInk = Hex(0x27344A), kInkSoft = Hex(0x66748A);
-constexpr Rgb kRed = Hex(0xD2433A), kRedDark = Hex(0xA9322B);
-constexpr Rgb kCard = Hex(0xFFFFFF), kRing = Hex(0x56617A);
-constexpr Rgb kShadow = Hex(0x1E2A3C);
-constexpr std::array<Rgb, 2> kDaysGone = {Hex(0x6E92BE), Hex(0x9AB3D3)};  // alternate months
-constexpr std::array<Rgb, 2> kDaysAhead = {Hex(0xD3DBE6), Hex(0xDFE5ED)};
-
-struct Vec {
-    float x, y;
-};
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator*(float s, Vec a) { return {s * a.x, s * a.y}; }
-float Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-float Length(Vec a) { return std::sqrt(Dot(a, a)); }
-
-class Canvas {
-public:
-    Canvas() : px_(kWidth * kHeight) {}
-
-    // Blends `colour` over the pixels where `coverage(x, y)` (pixel centres,
-    // in design pixels) is above 0, limited to the box [x0, x1) x [y0, y1)
-    // of design pixels.
-    template <class F>
-    void Paint(int x0, int y0, int x1, int y1, Rgb colour, F coverage, float opacity = 1) {
-        const int px0 = int(std::floor(x0 * gScale)), py0 = int(std::floor(y0 * gScale));
-        const int px1 = int(std::ceil(x1 * gScale)), py1 = int(std::ceil(y1 * gScale));
-        for (int y = std::max(py0, 0); y < std::min(py1, kHeight); ++y)
-            for (int x = std::max(px0, 0); x < std::min(px1, kWidth); ++x) {
-                const float a =
-                    std::clamp(coverage((x + 0.5f) / gScale, (y + 0.5f) / gScale), 0.f, 1.f) * opacity;
-                if (a <= 0) continue;
-                Rgb& p = px_[y * kWidth + x];
-                p = {p.r + (colour.r - p.r) * a, p.g + (colour.g - p.g) * a, p.b + (colour.b - p.b) * a};
-            }
-    }
-    void PaintAll(Rgb colour, auto coverage) { Paint(0, 0, kDesignWidth, kDesignHeight, colour, coverage); }
-
-    Rgb& At(int x, int y) { return px_[y * kWidth + x]; }
-
-    std::vector<unsigned char> Bmp() const {
-        const std::uint32_t stride = (kWidth * 3 + 3) / 4 * 4, pixels = stride * kHeight;
-        std::vector<unsigned char> out;
-        const auto put16 = [&](unsigned v) {
-            out.push_back(static_cast<unsigned char>(v));
-            out.push_back(static_cast<unsigned char>(v >> 8));
-        };
-        const auto put32 = [&](std::uint32_t v) {
-            put16(v & 0xFFFF);
-            put16(v >> 16);
-        };
-        out.push_back('B');  // BITMAPFILEHEADER
-        out.push_back('M');
-        put32(14 + 40 + pixels);
-        put32(0);
-        put32(14 + 40);
-        put32(40);  // BITMAPINFOHEADER: bottom-up, 24 bits, BI_RGB, 96 dpi
-        put32(kWidth);
-        put32(kHeight);
-        put16(1);
-        put16(24);
-        put32(0);
-        put32(pixels);
-        // Pixels per metre: 96 dpi times the scale.
-        put32(static_cast<std::uint32_t>(std::lround(3780 * gScale)));
-        put32(static_cast<std::uint32_t>(std::lround(3780 * gScale)));
-        put32(0);
-        put32(0);
-        for (int y = kHeight - 1; y >= 0; --y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const Rgb& p = px_[y * kWidth + x];
-                for (float c : {p.b, p.g, p.r})
-                    out.push_back(static_cast<unsigned char>(std::clamp(std::lround(c), 0L, 255L)));
-            }
-            out.insert(out.end(), stride - kWidth * 3, 0);
+std::vector<unsigned char> Bmp(const img::Image& image, double scale) {
+    const int w = image.width, h = image.height;
+    const std::uint32_t stride = (w * 3 + 3) / 4 * 4, pixels = stride * h;
+    std::vector<unsigned char> out;
+    const auto put16 = [&](unsigned v) {
+        out.push_back(static_cast<unsigned char>(v));
+        out.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    out.push_back('B');  // BITMAPFILEHEADER
+    out.push_back('M');
+    put32(14 + 40 + pixels);
+    put32(0);
+    put32(14 + 40);
+    put32(40);  // BITMAPINFOHEADER: bottom-up, 24 bits, BI_RGB
+    put32(w);
+    put32(h);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(pixels);
+    // Pixels per metre: 96 dpi times the scale.
+    put32(static_cast<std::uint32_t>(std::lround(3780 * scale)));
+    put32(static_cast<std::uint32_t>(std::lround(3780 * scale)));
+    put32(0);
+    put32(0);
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * w + x];
+            out.push_back(static_cast<unsigned char>(p));
+            out.push_back(static_cast<unsigned char>(p >> 8));
+            out.push_back(static_cast<unsigned char>(p >> 16));
         }
-        return out;
+        out.insert(out.end(), stride - w * 3, 0);
     }
-
-private:
-    std::vector<Rgb> px_;
-};
-
-// Coverage of a pixel centre at signed distance d (design pixels) from an
-// edge (inside < 0): the ramp is one pixel of the picture's own wide, so
-// edges stay as sharp at every scale.
-float Cover(float d) { return std::clamp(0.5f - d * gScale, 0.f, 1.f); }
-
-float RoundRectDistance(float x, float y, float x0, float y0, float x1, float y1, float r) {
-    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const float qx = std::abs(x - cx) - ((x1 - x0) / 2 - r), qy = std::abs(y - cy) - ((y1 - y0) / 2 - r);
-    return Length({std::max(qx, 0.f), std::max(qy, 0.f)}) + std::min(std::max(qx, qy), 0.f) - r;
+    return out;
 }
 
-float SegmentDistance(Vec p, Vec a, Vec b) {
-    const Vec ab = b - a;
-    const float t = std::clamp(Dot(p - a, ab) / std::max(Dot(ab, ab), 1e-6f), 0.f, 1.f);
-    return Length(p - (a + t * ab));
-}
-
-// ---- The stroke font -------------------------------------------------------
-// Units: 100 to the em, y up from the baseline. Centre lines sit half a stroke
-// (5 units) inside the outline: round letters run from 0 to the x-height 52,
-// ascenders reach 76, capitals and figures 72, descenders -22.
-
-using Polyline = std::vector<Vec>;
-
-struct Glyph {
-    char ch;
-    float advance;
-    std::vector<Polyline> strokes;
-};
-
-// Centre line of a circular arc from angle a0 to a1 (degrees, counter-clockwise
-// from the x axis; a1 < a0 runs clockwise).
-Polyline Arc(Vec c, float r, float a0, float a1) {
-    Polyline p;
-    const int steps = std::max(6, int(std::abs(a1 - a0) / 6));
-    for (int i = 0; i <= steps; ++i) {
-        const float a = (a0 + (a1 - a0) * float(i) / float(steps)) * std::numbers::pi_v<float> / 180;
-        p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+// "1.5" as 1500/1000, "20/13" as it is; false for anything else.
+bool ParseScale(const std::string& text, int& num, int& den) {
+    char* end = nullptr;
+    if (const auto slash = text.find('/'); slash != std::string::npos) {
+        num = static_cast<int>(std::strtol(text.c_str(), &end, 10));
+        if (end != text.c_str() + slash) return false;
+        den = static_cast<int>(std::strtol(text.c_str() + slash + 1, &end, 10));
+    } else {
+        const double s = std::strtod(text.c_str(), &end);
+        num = static_cast<int>(std::lround(s * 1000));
+        den = 1000;
     }
-    return p;
-}
-
-Polyline Line(Vec a, Vec b) { return {a, b}; }
-
-Polyline Join(Polyline a, const Polyline& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const std::vector<Glyph>& Font() {
-    static const std::vector<Glyph> font = [] {
-        const Vec bowl{26, 26};  // centre of the round lowercase letters
-        const float r = 21;
-        std::vector<Glyph> f;
-        f.push_back({' ', 26, {}});
-        f.push_back({'a', 62, {Arc(bowl, r, 0, 360), Line({47, 5}, {47, 47})}});
-        f.push_back({'d', 62, {Arc(bowl, r, 0, 360), Line({47, 5}, {47, 71})}});
-        f.push_back({'e', 62, {Join(Line({5, 26}, {47, 26}), Arc(bowl, r, 0, 318))}});
-        f.push_back({'f', 40, {Join(Line({15, 5}, {15, 57}), Arc({30, 57}, 15, 180, 55)), Line({4, 47}, {31, 47})}});
-        f.push_back({'h', 62, {Line({5, 5}, {5, 71}), Join(Arc(bowl, r, 180, 0), Line({47, 26}, {47, 5}))}});
-        f.push_back({'l', 20, {Line({5, 5}, {5, 71})}});
-        f.push_back({'o', 62, {Arc(bowl, r, 0, 360)}});
-        f.push_back({'r', 42, {Line({5, 5}, {5, 47}), Arc({27, 25}, 22, 180, 72)}});
-        f.push_back({'t', 38, {Line({15, 5}, {15, 66}), Line({4, 47}, {28, 47})}});
-        f.push_back({'y', 58, {Line({5, 47}, {27, 3}), Line({49, 47}, {16, -20})}});
-        f.push_back({'Y', 70, {Line({5, 67}, {33, 34}), Line({61, 67}, {33, 34}), Line({33, 34}, {33, 5})}});
-        f.push_back({'2', 62, {Join(Arc({28, 46}, 21, 155, -38), {{5, 5}, {51, 5}})}});
-        f.push_back({'4', 62, {{{40, 5}, {40, 67}, {5, 22}, {53, 22}}}});
-        return f;
-    }();
-    return font;
-}
-
-const Glyph& GlyphOf(char ch) {
-    for (const Glyph& g : Font())
-        if (g.ch == ch) return g;
-    std::cerr << "draw_banner: no glyph for '" << ch << "'\n";
-    std::exit(1);
-}
-
-// Pairs that sit better closer together.
-float Kerning(char a, char b) {
-    if (a == 'Y' && (b == 'e' || b == 'a' || b == 'o')) return -10;
-    if (a == 'r' && (b == 't' || b == 'a')) return -4;
-    if (a == 't' && b == 'a') return -3;
-    return 0;
-}
-
-float TextWidth(std::string_view text) {
-    float w = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        w += GlyphOf(text[i]).advance + (i + 1 < text.size() ? Kerning(text[i], text[i + 1]) : 0);
-    return w;
-}
-
-// Draws `text` with its baseline at `y`, from `x`, `size` pixels to the em;
-// `weight` is the stroke width in font units. Returns the x after the text.
-float DrawText(Canvas& canvas, float x, float y, float size, float weight, std::string_view text, Rgb colour) {
-    const float scale = size / 100;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const Glyph& g = GlyphOf(text[i]);
-        std::vector<std::pair<Vec, Vec>> segments;
-        for (const Polyline& line : g.strokes)
-            for (std::size_t k = 0; k + 1 < line.size(); ++k)
-                segments.push_back({{x + line[k].x * scale, y - line[k].y * scale},
-                                    {x + line[k + 1].x * scale, y - line[k + 1].y * scale}});
-        const float half = weight * scale / 2;
-        canvas.Paint(int(x - size * 0.1f), int(y - size * 0.85f), int(x + g.advance * scale + size * 0.1f) + 1,
-                     int(y + size * 0.3f) + 1, colour, [&](float px, float py) {
-                         float d = 1e9f;
-                         for (const auto& [a, b] : segments) d = std::min(d, SegmentDistance({px, py}, a, b));
-                         return Cover(d - half);
-                     });
-        x += (g.advance + (i + 1 < text.size() ? Kerning(text[i], text[i + 1]) : 0)) * scale;
-    }
-    return x;
-}
-
-// ---- The picture -----------------------------------------------------------
-
-void DrawBackground(Canvas& c) {
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const float t = (y + 0.5f) / kHeight * 0.8f + (x + 0.5f) / kWidth * 0.2f;
-            c.At(x, y) = {kPaperTop.r + (kPaperBottom.r - kPaperTop.r) * t,
-                          kPaperTop.g + (kPaperBottom.g - kPaperTop.g) * t,
-                          kPaperTop.b + (kPaperBottom.b - kPaperTop.b) * t};
-        }
-}
-
-// A soft shadow under a rounded box: coverage falls off over `blur` pixels.
-void DrawShadow(Canvas& c, float x0, float y0, float x1, float y1, float r, float blur, float opacity) {
-    c.Paint(int(x0 - 2 * blur), int(y0 - 2 * blur), int(x1 + 2 * blur) + 1, int(y1 + 2 * blur) + 1, kShadow,
-            [&](float x, float y) {
-                const float d = RoundRectDistance(x, y, x0, y0, x1, y1, r);
-                const float t = std::clamp((d + blur) / (2 * blur), 0.f, 1.f);
-                return 1 - t * t * (3 - 2 * t);
-            },
-            opacity);
-}
-
-// The calendar page: a card with a red header band hung on two rings, and
-// the day of the month in large figures.
-void DrawCalendarPage(Canvas& c, float x0, float y0, float x1, float y1) {
-    constexpr float kRadius = 6, kBand = 21;
-    DrawShadow(c, x0, y0 + 2, x1, y1 + 2, kRadius, 4, 0.28f);
-    c.PaintAll(kCard, [&](float x, float y) { return Cover(RoundRectDistance(x, y, x0, y0, x1, y1, kRadius)); });
-    c.PaintAll(kRed, [&](float x, float y) {
-        return std::min(Cover(RoundRectDistance(x, y, x0, y0, x1, y1, kRadius)), Cover(y - (y0 + kBand)));
-    });
-    // A hairline where the band meets the page.
-    c.PaintAll(kRedDark, [&](float x, float y) {
-        return std::min(Cover(RoundRectDistance(x, y, x0, y0, x1, y1, kRadius)),
-                        Cover(std::abs(y - (y0 + kBand - 0.5f)) - 0.5f));
-    });
-    for (float rx : {x0 + (x1 - x0) * 0.28f, x0 + (x1 - x0) * 0.72f}) {
-        c.PaintAll(kRedDark, [&](float x, float y) { return Cover(Length({x - rx, y - (y0 + 9)}) - 3.2f); });
-        c.PaintAll(kRing, [&](float x, float y) {
-            return Cover(RoundRectDistance(x, y, rx - 1.8f, y0 - 6, rx + 1.8f, y0 + 9.5f, 1.8f));
-        });
-    }
-    const float size = 40, weight = 12;
-    const float w = TextWidth("24") * size / 100;
-    DrawText(c, (x0 + x1) / 2 - w / 2 + 0.5f, y1 - 10, size, weight, "24", kInk);
-}
-
-// The year as a tally: 53 weeks of 7 days, Monday on top, squares of 4 pixels
-// one pixel apart. Days gone by are filled, today is red, the rest are pale;
-// alternate months take alternate shades so the months read as bands.
-void DrawYearTally(Canvas& c, int left, int top) {
-    constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    constexpr int kFirstWeekday = 3;  // 1 January on a Thursday
-    constexpr int kToday = 358;       // 24 December, day 358 of a common year
-    int day = 0;
-    for (int month = 0; month < 12; ++month)
-        for (int d = 0; d < kDaysInMonth[month]; ++d, ++day) {
-            const int slot = day + kFirstWeekday;
-            const float x = float(left + slot / 7 * 5), y = float(top + slot % 7 * 5);
-            const Rgb colour = day + 1 == kToday ? kRed
-                               : day + 1 < kToday ? kDaysGone[month % 2]
-                                                  : kDaysAhead[month % 2];
-            c.Paint(int(x) - 1, int(y) - 1, int(x) + 6, int(y) + 6, colour,
-                    [&](float px, float py) { return Cover(RoundRectDistance(px, py, x, y, x + 4, y + 4, 0.9f)); });
-        }
-}
-
-void DrawBanner(Canvas& c) {
-    DrawBackground(c);
-    DrawCalendarPage(c, 21, 14, 89, 86);
-
-    const float size = 41, weight = 10, baseline = 52;
-    const float x = DrawText(c, 106, baseline, size, weight, "Year", kInk);
-    DrawText(c, x + Kerning('r', 't') * size / 100, baseline, size, weight, "tally", kRed);
-    DrawText(c, 107, 76, 15.5f, 11, "the day of the year", kInkSoft);
-
-    DrawYearTally(c, 21, 99);
+    return *end == '\0' && num > 0 && den > 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string_view out_path;
-    for (int i = 1; i < argc; ++i) {
+    int num = 1, den = 1;
+    bool ok = true;
+    for (int i = 1; i < argc && ok; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--scale" && i + 1 < argc) {
-            gScale = std::strtof(argv[++i], nullptr);
-        } else if (out_path.empty() && !a.starts_with("--")) {
+        if (a == "--scale" && i + 1 < argc)
+            ok = ParseScale(argv[++i], num, den);
+        else if (out_path.empty() && !a.starts_with("--"))
             out_path = a;
-        } else {
-            out_path = {};
-            break;
-        }
+        else
+            ok = false;
     }
-    if (out_path.empty() || !(gScale >= 1 && gScale <= 8)) {
-        std::cerr << "usage: draw_banner [--scale S] <out.bmp>   (S from 1 to 8)\n";
+    if (!ok || out_path.empty() || num < den || num > 8 * den) {
+        std::cerr << "usage: draw_banner [--scale S] <out.bmp>   (S from 1 to 8: 1.5, or 20/13)\n";
         return 2;
     }
-    kWidth = int(std::lround(kDesignWidth * gScale));
-    kHeight = int(std::lround(kDesignHeight * gScale));
-    Canvas canvas;
-    DrawBanner(canvas);
-    const std::vector<unsigned char> bmp = canvas.Bmp();
+    const std::vector<unsigned char> bmp = Bmp(art::Banner(num, den), double(num) / den);
     std::ofstream out(std::string(out_path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
     if (!out.flush()) {

@@ -8,18 +8,17 @@
 // draw_icon --desktop <dir> writes the icons a desktop asks for: the same
 // "24" in red on a black tile, in true colour with alpha, at each size of
 // kDesktopSizes (yeartally-<n>.png), as yeartally.svg, and as netwmicon.bin,
-// the sizes up to 128 in _NET_WM_ICON's layout for the X11 backend.
+// the sizes up to 128 in _NET_WM_ICON's layout: what the X11 backend sends,
+// drawn by the same code at run time, for the tests to compare with.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Art.h"
 #include "Image.h"
 
 namespace {
@@ -134,292 +133,8 @@ std::vector<unsigned char> IconFile() {
     return out;
 }
 
-}  // namespace
-
-
-// ---- The desktop icons -----------------------------------------------------
-//
-// One drawing, a list of shapes in pixels of the size being drawn, rendered
-// to pixels or written as SVG. Its measures are fitted to the pixel grid at
-// each size: the foot of the 2, the stem and the bar of the 4 and the
-// stroke width are whole pixels on whole-pixel edges, so that the straight
-// parts stay sharp; only curves and diagonals are shaded.
-
-namespace {
-
 constexpr std::array<int, 7> kDesktopSizes = {16, 24, 32, 48, 64, 128, 256};
-constexpr std::array<int, 6> kWindowIconSizes = {16, 24, 32, 48, 64, 128};  // NETWMICON, in this order
-
-struct Point {
-    double x, y;
-};
-
-// Angles in degrees, counter-clockwise from the x axis with y pointing up,
-// as on paper; arcs run clockwise, from `from` down to `to`.
-struct Shape {
-    enum Kind { kRect, kRoundRect, kArc, kStroke, kPolygon } kind;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, radius = 0;  // rectangles; the arc's centre and radius
-    double from = 0, to = 0, width = 0;                  // arcs: butt ends; strokes: round ends
-    std::vector<Point> points;                           // a stroke's two ends; a convex polygon
-};
-
-struct Colour {
-    double r, g, b;
-};
-constexpr Colour Rgb(std::uint32_t v) { return {double(v >> 16 & 0xFF), double(v >> 8 & 0xFF), double(v & 0xFF)}; }
-
-// A group of shapes painted together: a vertical gradient from `top` at y0
-// to `bottom` at y1, within an optional clip rectangle.
-struct Group {
-    std::vector<Shape> shapes;
-    Colour top, bottom;
-    double gradientY0, gradientY1;
-    bool clipped = false;
-    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-};
-
-Shape Rect(double x0, double y0, double x1, double y1) { return {Shape::kRect, x0, y0, x1, y1, 0, 0, 0, 0, {}}; }
-Shape RoundRect(double x0, double y0, double x1, double y1, double r) {
-    return {Shape::kRoundRect, x0, y0, x1, y1, r, 0, 0, 0, {}};
-}
-Shape Arc(double cx, double cy, double r, double from, double to, double width) {
-    return {Shape::kArc, cx, cy, 0, 0, r, from, to, width, {}};
-}
-Shape Stroke(Point a, Point b, double width) { return {Shape::kStroke, 0, 0, 0, 0, 0, 0, 0, width, {a, b}}; }
-Shape Polygon(std::vector<Point> points) { return {Shape::kPolygon, 0, 0, 0, 0, 0, 0, 0, 0, std::move(points)}; }
-
-double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
-Point OnCircle(double cx, double cy, double r, double degrees) {
-    return {cx + r * std::cos(Radians(degrees)), cy - r * std::sin(Radians(degrees))};
-}
-
-double SegmentDistance(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / std::max(dx * dx + dy * dy, 1e-12), 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-bool Inside(const Shape& s, Point p) {
-    switch (s.kind) {
-        case Shape::kRect: return p.x >= s.x0 && p.x < s.x1 && p.y >= s.y0 && p.y < s.y1;
-        case Shape::kRoundRect: {
-            const double qx = std::abs(p.x - (s.x0 + s.x1) / 2) - ((s.x1 - s.x0) / 2 - s.radius);
-            const double qy = std::abs(p.y - (s.y0 + s.y1) / 2) - ((s.y1 - s.y0) / 2 - s.radius);
-            return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) <= s.radius;
-        }
-        case Shape::kArc: {
-            if (std::abs(std::hypot(p.x - s.x0, p.y - s.y0) - s.radius) > s.width / 2) return false;
-            const double angle = std::atan2(s.y0 - p.y, p.x - s.x0) * 180 / std::numbers::pi;
-            return std::fmod(s.from - angle + 720, 360) <= s.from - s.to;
-        }
-        case Shape::kStroke: return SegmentDistance(p, s.points[0], s.points[1]) <= s.width / 2;
-        case Shape::kPolygon: {
-            // Convex, either winding: inside when on the same side of every edge.
-            int sign = 0;
-            for (std::size_t i = 0; i < s.points.size(); ++i) {
-                const Point a = s.points[i], b = s.points[(i + 1) % s.points.size()];
-                const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-                const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-                if (side != 0 && sign != 0 && side != sign) return false;
-                if (side != 0) sign = side;
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Inside(const Group& g, Point p) {
-    if (g.clipped && (p.x < g.cx0 || p.x >= g.cx1 || p.y < g.cy0 || p.y >= g.cy1)) return false;
-    return std::any_of(g.shapes.begin(), g.shapes.end(), [&](const Shape& s) { return Inside(s, p); });
-}
-
-Colour PaintAt(const Group& g, double y) {
-    const double t = std::clamp((y - g.gradientY0) / (g.gradientY1 - g.gradientY0), 0.0, 1.0);
-    return {g.top.r + (g.bottom.r - g.top.r) * t, g.top.g + (g.bottom.g - g.top.g) * t,
-            g.top.b + (g.bottom.b - g.top.b) * t};
-}
-
-// The measures at one size, in whole pixels.
-struct Measures {
-    int inset, corner;       // the tile
-    int stroke;              // of every line of the digits
-    int top, bottom;         // of both digits
-    int two, four, width;    // left edges of the digits, and their width
-    int bar;                 // top of the 4's crossbar
-    int stem;                // left of the 4's stem
-    double slant;            // thickness of the 4's diagonal
-    double tail;             // where the 2's bowl starts, degrees
-};
-
-Measures MeasuresAt(int n) {
-    Measures m{};
-    m.inset = n <= 16 ? 0 : int(std::lround(n / 32.0));
-    m.corner = int(std::lround(n * 0.17));
-    m.stroke = std::max(2, int(std::lround(n * 0.105)));
-    const int height = int(std::lround(n * 0.58));
-    m.top = (n - height) / 2;
-    m.bottom = m.top + height;
-    m.width = int(std::lround(n * 0.33));
-    const int gap = std::max(2, int(std::lround(n * 0.06)));
-    m.two = (n - 2 * m.width - gap) / 2;
-    m.four = m.two + m.width + gap;
-    m.bar = m.top + int(std::lround(height * 0.62));
-    m.stem = m.four + m.width - m.stroke - std::max(1, int(std::lround(m.stroke * 0.3)));
-    // A diagonal as thick as the stems looks heavier: at small sizes it would
-    // fill the 4's counter.
-    m.slant = m.stroke * (n <= 24 ? 0.7 : 0.9);
-    m.tail = 200;
-    if (n == 16) {  // too few pixels for the rules: placed by hand
-        m.stroke = 2, m.top = 3, m.bottom = 13, m.two = 2, m.width = 6, m.four = 9, m.bar = 9, m.stem = 12;
-        m.slant = 1.4, m.tail = 180;
-    }
-    return m;
-}
-
-// The tile, then the 2 and the 4, each clipped to its box.
-std::vector<Group> Drawing(int n) {
-    const Measures m = MeasuresAt(n);
-    const double w = m.stroke;
-    std::vector<Group> groups;
-
-    Group tile{{}, Rgb(0x2E2E33), Rgb(0x050506), 0, double(n)};
-    tile.shapes.push_back(RoundRect(m.inset, m.inset, n - m.inset, n - m.inset, m.corner));
-    groups.push_back(tile);
-
-    const Colour redTop = Rgb(0xFF4A38), redBottom = Rgb(0xE0161B);
-    auto digit = [&](int left) {
-        Group g{{}, redTop, redBottom, double(m.top), double(m.bottom)};
-        g.clipped = true;
-        g.cx0 = left, g.cy0 = m.top, g.cx1 = left + m.width, g.cy1 = m.bottom;
-        return g;
-    };
-
-    // The 2: a bowl, a diagonal leaving it on its tangent, and a foot.
-    Group two = digit(m.two);
-    const double r = (m.width - w) / 2, cx = m.two + m.width / 2.0, cy = m.top + m.width / 2.0;
-    const Point foot{m.two + w / 2, m.bottom - w};
-    const double d = std::hypot(foot.x - cx, foot.y - cy);
-    const double toFoot = std::atan2(cy - foot.y, foot.x - cx) * 180 / std::numbers::pi;
-    const double tangent = toFoot + std::acos(r / d) * 180 / std::numbers::pi;  // the right-hand one
-    two.shapes.push_back(Arc(cx, cy, r, m.tail, tangent - 360 * (tangent > m.tail), w));
-    two.shapes.push_back(Stroke(OnCircle(cx, cy, r, tangent), foot, w));
-    two.shapes.push_back(Rect(m.two, m.bottom - w, m.two + m.width, m.bottom));
-    groups.push_back(two);
-
-    // The 4: a stem, a crossbar, and a diagonal from the top of the stem to
-    // the left end of the bar.
-    Group four = digit(m.four);
-    four.shapes.push_back(Rect(m.stem, m.top, m.stem + w, m.bottom));
-    four.shapes.push_back(Rect(m.four, m.bar, m.four + m.width, m.bar + w));
-    // Its left edge runs from the top of the stem to the bar's lower left
-    // corner; the horizontal thickness that gives `slant` across the line.
-    const double rise = m.bar + w - m.top, run = m.stem + w * 0.5 - m.four;
-    const double across = m.slant * std::hypot(run, rise) / rise;
-    four.shapes.push_back(Polygon({{m.stem + w * 0.5 - across, double(m.top)}, {m.stem + w * 0.5, double(m.top)},
-                                   {m.four + across, m.bar + w}, {double(m.four), m.bar + w}}));
-    groups.push_back(four);
-    return groups;
-}
-
-// 8 x 8 samples a pixel: sharp where an edge lies on the pixel grid.
-img::Image Render(int n) {
-    constexpr int kSamples = 8;
-    const std::vector<Group> groups = Drawing(n);
-    img::Image image;
-    image.width = image.height = n;
-    image.bitsPerPixel = 32;
-    image.pixels.resize(std::size_t(n) * n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            double alpha = 0;
-            Colour c{0, 0, 0};
-            for (const Group& g : groups) {
-                int hits = 0;
-                for (int sy = 0; sy < kSamples; ++sy)
-                    for (int sx = 0; sx < kSamples; ++sx)
-                        hits += Inside(g, {x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples});
-                const double a = double(hits) / (kSamples * kSamples);
-                if (a == 0) continue;
-                const Colour p = PaintAt(g, y + 0.5);
-                // "Over", with colours not premultiplied.
-                const double out = a + alpha * (1 - a);
-                c = {(p.r * a + c.r * alpha * (1 - a)) / out, (p.g * a + c.g * alpha * (1 - a)) / out,
-                     (p.b * a + c.b * alpha * (1 - a)) / out};
-                alpha = out;
-            }
-            const auto byte = [](double v) { return std::uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
-            image.pixels[std::size_t(y) * n + x] =
-                alpha == 0 ? 0 : byte(alpha * 255) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
-        }
-    return image;
-}
-
-std::string Hex(Colour c) {
-    char s[8];
-    std::snprintf(s, sizeof s, "#%02X%02X%02X", unsigned(c.r), unsigned(c.g), unsigned(c.b));
-    return s;
-}
-
-// The drawing at the largest size, each shape as its SVG element.
-std::string Svg() {
-    const int n = kDesktopSizes.back();
-    std::ostringstream svg;
-    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n << "\" height=\"" << n << "\" viewBox=\"0 0 "
-        << n << ' ' << n << "\">\n  <defs>\n";
-    const std::vector<Group> groups = Drawing(n);
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const Group& g = groups[i];
-        svg << "    <linearGradient id=\"paint" << i << "\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\""
-            << g.gradientY0 << "\" x2=\"0\" y2=\"" << g.gradientY1 << "\"><stop offset=\"0\" stop-color=\""
-            << Hex(g.top) << "\"/><stop offset=\"1\" stop-color=\"" << Hex(g.bottom) << "\"/></linearGradient>\n";
-        if (g.clipped)
-            svg << "    <clipPath id=\"clip" << i << "\"><rect x=\"" << g.cx0 << "\" y=\"" << g.cy0 << "\" width=\""
-                << g.cx1 - g.cx0 << "\" height=\"" << g.cy1 - g.cy0 << "\"/></clipPath>\n";
-    }
-    svg << "  </defs>\n";
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const Group& g = groups[i];
-        svg << "  <g fill=\"url(#paint" << i << ")\" stroke=\"url(#paint" << i << ")\" stroke-width=\"0\"";
-        if (g.clipped) svg << " clip-path=\"url(#clip" << i << ")\"";
-        svg << ">\n";
-        for (const Shape& s : g.shapes) {
-            svg << "    ";
-            switch (s.kind) {
-                case Shape::kRect:
-                case Shape::kRoundRect:
-                    svg << "<rect x=\"" << s.x0 << "\" y=\"" << s.y0 << "\" width=\"" << s.x1 - s.x0
-                        << "\" height=\"" << s.y1 - s.y0 << '"';
-                    if (s.kind == Shape::kRoundRect) svg << " rx=\"" << s.radius << '"';
-                    svg << "/>";
-                    break;
-                case Shape::kArc: {
-                    const Point a = OnCircle(s.x0, s.y0, s.radius, s.from), b = OnCircle(s.x0, s.y0, s.radius, s.to);
-                    svg << "<path fill=\"none\" stroke-width=\"" << s.width << "\" d=\"M " << a.x << ' ' << a.y
-                        << " A " << s.radius << ' ' << s.radius << " 0 " << (s.from - s.to > 180) << " 1 " << b.x
-                        << ' ' << b.y << "\"/>";
-                    break;
-                }
-                case Shape::kStroke:
-                    svg << "<line fill=\"none\" stroke-width=\"" << s.width << "\" stroke-linecap=\"round\" x1=\""
-                        << s.points[0].x << "\" y1=\"" << s.points[0].y << "\" x2=\"" << s.points[1].x << "\" y2=\""
-                        << s.points[1].y << "\"/>";
-                    break;
-                case Shape::kPolygon:
-                    svg << "<polygon points=\"";
-                    for (std::size_t k = 0; k < s.points.size(); ++k)
-                        svg << (k ? " " : "") << s.points[k].x << ',' << s.points[k].y;
-                    svg << "\"/>";
-                    break;
-            }
-            svg << '\n';
-        }
-        svg << "  </g>\n";
-    }
-    svg << "</svg>\n";
-    return svg.str();
-}
+constexpr std::array<int, 6> kWindowIconSizes = {16, 24, 32, 48, 64, 128};  // _NET_WM_ICON's, in this order
 
 void PutLe32(std::vector<unsigned char>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -436,14 +151,14 @@ bool Write(const std::string& path, const std::vector<unsigned char>& bytes) {
 int WriteDesktopIcons(const std::string& dir) {
     std::vector<unsigned char> windowIcons;
     for (int n : kDesktopSizes) {
-        const img::Image image = Render(n);
+        const img::Image image = art::Icon(n);
         if (!Write(dir + "/yeartally-" + std::to_string(n) + ".png", img::EncodePng(image))) return 1;
         if (std::find(kWindowIconSizes.begin(), kWindowIconSizes.end(), n) == kWindowIconSizes.end()) continue;
         PutLe32(windowIcons, std::uint32_t(n));
         PutLe32(windowIcons, std::uint32_t(n));
         for (std::uint32_t p : image.pixels) PutLe32(windowIcons, p);
     }
-    const std::string svg = Svg();
+    const std::string svg = art::IconSvg(kDesktopSizes.back());
     if (!Write(dir + "/yeartally.svg", {svg.begin(), svg.end()})) return 1;
     return Write(dir + "/netwmicon.bin", windowIcons) ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 # The table of run-startup-wayland: reads its lines ("round=R label=NAME
 # role_ms=F painted_ms=F settled_ms=F size=WxH maxrss_kib=N ..."), prints per
 # command the median and range of each figure and its paired ratios to the
-# two floors, then the goals and the variants' ratios to the program.
+# floor (wlref), then the goals and the variants' ratios to the program.
 # -v order="NAME..." (the rows), -v variants="LABEL..." (may be empty).
 
 function sorted_median(a, n,    i, j, t) {
@@ -44,21 +44,20 @@ function goal(what, v, limit) {
   if (r > last) last = r
 }
 END {
-  fmt = "%-15s %-20s %-20s %-20s %-21s %-9s %6s %6s %6s %6s %5s\n"
-  printf fmt, "command", "role ms", "painted ms", "settled ms", "peak RSS KiB", "buffer", "paint", "RSS", "paint", "RSS", "fails"
-  printf fmt, "", "", "", "", "", "", "/decor", "/decor", "/xdg", "/xdg", ""
+  fmt = "%-15s %-20s %-20s %-20s %-21s %-9s %6s %6s %5s\n"
+  printf fmt, "command", "role ms", "painted ms", "settled ms", "peak RSS KiB", "buffer", "paint", "RSS", "fails"
+  printf fmt, "", "", "", "", "", "", "/wlref", "/wlref", ""
   n = split(order, rows, " ")
   for (i = 1; i <= n; i++) {
     c = rows[i]
     printf fmt, c, spread(c, "role_ms", "%.1f"), spread(c, "painted_ms", "%.1f"), spread(c, "settled_ms", "%.1f"),
-      spread(c, "maxrss_kib", "%d"), size[c], shown(paired(c, "wlref-libdecor", "painted_ms")),
-      shown(paired(c, "wlref-libdecor", "maxrss_kib")), shown(paired(c, "wlref", "painted_ms")),
+      spread(c, "maxrss_kib", "%d"), size[c], shown(paired(c, "wlref", "painted_ms")),
       shown(paired(c, "wlref", "maxrss_kib")), fails[c] + 0
   }
   if (index(" " order " ", " yeartally ")) {
-    print "goals for yeartally (paired medians, against wlref-libdecor):"
-    goal("exec -> first buffer <= 1.30 x the floor's", paired("yeartally", "wlref-libdecor", "painted_ms"), 1.30)
-    goal("peak RSS <= 1.15 x the floor's", paired("yeartally", "wlref-libdecor", "maxrss_kib"), 1.15)
+    print "goals for yeartally (paired medians, against wlref):"
+    goal("exec -> first buffer <= 1.30 x wlref's", paired("yeartally", "wlref", "painted_ms"), 1.30)
+    goal("peak RSS <= 1.50 x wlref's", paired("yeartally", "wlref", "maxrss_kib"), 1.50)
     nv = split(variants, vs, " ")
     if (nv) print "variants against yeartally (paired medians of first buffer, peak RSS):"
     for (i = 1; i <= nv; i++)

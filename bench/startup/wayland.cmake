@@ -1,13 +1,12 @@
 # The start-up benchmark on Wayland (run-startup-wayland): wlprobe and the
 # shim it preloads, which time a client's first committed buffer, and the
-# floor drawn two ways, wlref on xdg-shell and wlref-libdecor through
-# libdecor. Left out where the Wayland development files are missing.
+# floor, wlref on xdg-shell. Left out where the Wayland development files
+# are missing.
 pkg_check_modules(YT_STARTUP_WL QUIET IMPORTED_TARGET wayland-client cairo fontconfig)
-pkg_check_modules(YT_STARTUP_DECOR QUIET IMPORTED_TARGET libdecor-0)
 pkg_get_variable(yt_startup_protocols wayland-protocols pkgdatadir)
 find_program(YT_STARTUP_SCANNER wayland-scanner)
-if(NOT YT_STARTUP_WL_FOUND OR NOT YT_STARTUP_DECOR_FOUND OR NOT yt_startup_protocols OR NOT YT_STARTUP_SCANNER)
-  message(STATUS "bench/startup: Wayland, cairo, libdecor, wayland-protocols or wayland-scanner missing, "
+if(NOT YT_STARTUP_WL_FOUND OR NOT yt_startup_protocols OR NOT YT_STARTUP_SCANNER)
+  message(STATUS "bench/startup: Wayland, cairo, fontconfig, wayland-protocols or wayland-scanner missing, "
                  "the Wayland start-up benchmark is not built")
   return()
 endif()
@@ -28,11 +27,7 @@ endforeach()
 add_executable(startup_wlref wlref.c ${wl_sources})
 target_include_directories(startup_wlref PRIVATE ${gen})
 target_link_libraries(startup_wlref PRIVATE PkgConfig::YT_STARTUP_WL)
-add_executable(startup_wlref_libdecor wlref.c)
-target_compile_definitions(startup_wlref_libdecor PRIVATE WLREF_LIBDECOR)
-target_link_libraries(startup_wlref_libdecor PRIVATE PkgConfig::YT_STARTUP_DECOR PkgConfig::YT_STARTUP_WL)
 set_target_properties(startup_wlref PROPERTIES OUTPUT_NAME wlref C_STANDARD 11)
-set_target_properties(startup_wlref_libdecor PROPERTIES OUTPUT_NAME wlref-libdecor C_STANDARD 11)
 
 add_executable(startup_wlprobe wlprobe.c)
 set_target_properties(startup_wlprobe PROPERTIES OUTPUT_NAME wlprobe C_STANDARD 11)
@@ -42,6 +37,6 @@ set_target_properties(startup_commit_shim PROPERTIES OUTPUT_NAME commit-shim PRE
 # Only its headers: the client's own libwayland is the one it calls.
 target_include_directories(startup_commit_shim PRIVATE ${YT_STARTUP_WL_INCLUDE_DIRS})
 target_link_libraries(startup_commit_shim PRIVATE ${CMAKE_DL_LIBS})
-foreach(t startup_wlref startup_wlref_libdecor startup_wlprobe startup_commit_shim)
+foreach(t startup_wlref startup_wlprobe startup_commit_shim)
   target_compile_options(${t} PRIVATE -Wall -Wextra $<$<BOOL:${YT_WERROR}>:-Werror>)
 endforeach()

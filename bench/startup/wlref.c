@@ -6,11 +6,8 @@
  * the Exit and About buttons with their bevels, accelerator underlines,
  * Exit's default frame and dotted focus rectangle. Gone on close.
  *
- * Built twice: wlref speaks xdg-shell itself and asks for the compositor's
- * frame through xdg-decoration (the least on sway, KWin, wlroots);
- * wlref-libdecor (WLREF_LIBDECOR) goes through libdecor as the program
- * does, which also frames the window where the compositor will not
- * (weston, GNOME).
+ * It speaks xdg-shell itself and asks for the compositor's frame through
+ * xdg-decoration where that is offered, as the program does.
  */
 #define _GNU_SOURCE
 #include <cairo-ft.h>
@@ -24,12 +21,8 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#ifdef WLREF_LIBDECOR
-#include <libdecor.h>
-#else
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
-#endif
 
 enum { WIDTH = 262, HEIGHT = 142 };
 #define FACE 0xD4D0C8u
@@ -44,10 +37,8 @@ static cairo_scaled_font_t *label_font, *button_font;
 static int label_ascent;
 static char line1[64], line2[64];
 static int running = 1;
-#ifndef WLREF_LIBDECOR
 static struct xdg_wm_base *wm_base;
 static struct zxdg_decoration_manager_v1 *decorations;
-#endif
 
 struct button {
     int x, y, w, h;
@@ -213,38 +204,14 @@ static void global(void *data, struct wl_registry *r, uint32_t name, const char 
         compositor = wl_registry_bind(r, name, &wl_compositor_interface, version < 4 ? version : 4);
     else if (!strcmp(interface, wl_shm_interface.name))
         shm = wl_registry_bind(r, name, &wl_shm_interface, 1);
-#ifndef WLREF_LIBDECOR
     else if (!strcmp(interface, xdg_wm_base_interface.name))
         wm_base = wl_registry_bind(r, name, &xdg_wm_base_interface, 1);
     else if (!strcmp(interface, zxdg_decoration_manager_v1_interface.name))
         decorations = wl_registry_bind(r, name, &zxdg_decoration_manager_v1_interface, 1);
-#endif
 }
 static void global_remove(void *data, struct wl_registry *r, uint32_t name) { (void)data, (void)r, (void)name; }
 static const struct wl_registry_listener registry_listener = {global, global_remove};
 
-#ifdef WLREF_LIBDECOR
-static void decor_error(struct libdecor *d, enum libdecor_error e, const char *message)
-{
-    (void)d, (void)e;
-    fprintf(stderr, "wlref: libdecor: %s\n", message);
-    exit(1);
-}
-static struct libdecor_interface decor_interface = {.error = decor_error};
-
-static void frame_configure(struct libdecor_frame *frame, struct libdecor_configuration *c, void *data)
-{
-    (void)data;
-    struct libdecor_state *state = libdecor_state_new(WIDTH, HEIGHT);
-    libdecor_frame_commit(frame, state, c);
-    libdecor_state_free(state);
-    paint();
-}
-static void frame_close(struct libdecor_frame *frame, void *data) { (void)frame, (void)data, running = 0; }
-static void frame_commit(struct libdecor_frame *frame, void *data) { (void)frame, (void)data, wl_surface_commit(surface); }
-static struct libdecor_frame_interface frame_interface = {
-    .configure = frame_configure, .close = frame_close, .commit = frame_commit};
-#else
 static void ping(void *data, struct xdg_wm_base *b, uint32_t serial) { (void)data, xdg_wm_base_pong(b, serial); }
 static const struct xdg_wm_base_listener wm_base_listener = {ping};
 
@@ -262,7 +229,6 @@ static void toplevel_configure(void *d, struct xdg_toplevel *t, int32_t w, int32
 }
 static void toplevel_close(void *d, struct xdg_toplevel *t) { (void)d, (void)t, running = 0; }
 static const struct xdg_toplevel_listener toplevel_listener = {.configure = toplevel_configure, .close = toplevel_close};
-#endif
 
 int main(void)
 {
@@ -286,16 +252,6 @@ int main(void)
         return 1;
     }
     surface = wl_compositor_create_surface(compositor);
-#ifdef WLREF_LIBDECOR
-    struct libdecor *decor = libdecor_new(display, &decor_interface);
-    struct libdecor_frame *frame = libdecor_decorate(decor, surface, &frame_interface, NULL);
-    libdecor_frame_set_app_id(frame, "wlref");
-    libdecor_frame_set_title(frame, "Yeartally");
-    libdecor_frame_unset_capabilities(frame, LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN);
-    libdecor_frame_set_min_content_size(frame, WIDTH, HEIGHT);
-    libdecor_frame_set_max_content_size(frame, WIDTH, HEIGHT);
-    libdecor_frame_map(frame);
-#else
     if (!wm_base) {
         fprintf(stderr, "wlref: no xdg_wm_base\n");
         return 1;
@@ -313,18 +269,12 @@ int main(void)
         zxdg_toplevel_decoration_v1_set_mode(zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel),
                                              ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     wl_surface_commit(surface);
-#endif
     wl_display_flush(display);
 
     open_fonts();
 
-#ifdef WLREF_LIBDECOR
-    while (running && libdecor_dispatch(decor, -1) >= 0) {
-    }
-#else
     while (running && wl_display_dispatch(display) >= 0) {
     }
-#endif
     wl_display_disconnect(display);
     return 0;
 }

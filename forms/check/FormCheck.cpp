@@ -29,10 +29,7 @@ public:
         return {static_cast<int>(text.size()) * 6, 13};
     }
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(vcl::TForm&, vcl::FormPeer*) override { return nullptr; }
-#define VCL_NO_PEER(Kind) \
-    std::unique_ptr<vcl::ControlPeer> Create##Kind##Peer(vcl::T##Kind&, vcl::ControlPeer&) override { return nullptr; }
-    VCL_CONTROL_KINDS(VCL_NO_PEER)
-#undef VCL_NO_PEER
+    std::unique_ptr<vcl::ControlPeer> CreatePeer(vcl::TControl&, vcl::ControlPeer&) override { return nullptr; }
     void WaitAndDispatch() override {}
     void Wake() override {}
     void ShowErrorBox(const std::string&, const std::string&) override {}

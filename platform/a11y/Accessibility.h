@@ -6,11 +6,13 @@
 // other, and no exception crosses.
 #pragma once
 
+#include "AccessibleVocabulary.h"
+
 namespace a11y {
 
 // Bumped whenever a class below changes; a module built for another
 // version is not used.
-inline constexpr int kInterfaceVersion = 2;
+inline constexpr int kInterfaceVersion = 3;
 // The shared object, and the function in it that starts the module.
 inline constexpr const char kModuleFileName[] = "yeartally-a11y.so";
 inline constexpr const char kStartSymbol[] = "yeartally_a11y_start";
@@ -19,28 +21,36 @@ inline constexpr const char kStartSymbol[] = "yeartally_a11y_start";
 // hands these out and keeps each valid for as long as the module runs.
 using Node = const void*;
 
-enum class Role : int { Frame, Dialog, Label, PushButton, Image, Panel };
+// The class library's own lists, so that the program's values cross as
+// they are.
+#define A11Y_ENUM_ENTRY(Name) Name,
+enum class Role : int { VCL_ACCESSIBLE_ROLES(A11Y_ENUM_ENTRY) };
+#undef A11Y_ENUM_ENTRY
 
-// What a node is in, as bits.
+// What a node is in, as bits (k + the state's name); StateIndex numbers them.
+enum StateIndex : unsigned {
+#define A11Y_INDEX_ENTRY(Name) kIndex##Name,
+    VCL_ACCESSIBLE_STATES(A11Y_INDEX_ENTRY)
+#undef A11Y_INDEX_ENTRY
+    kStateCount
+};
 enum State : unsigned {
-    kEnabled = 1u << 0,    // takes input: it and every parent are enabled
-    kVisible = 1u << 1,    // it and every parent are visible
-    kShowing = 1u << 2,    // visible on a form that is shown
-    kFocusable = 1u << 3,
-    kFocused = 1u << 4,    // has the keyboard focus in the active window
-    kActive = 1u << 5,     // a form: its window has the keyboard focus
-    kModal = 1u << 6,      // a form shown modally
-    kResizable = 1u << 7,
-    kDefault = 1u << 8,    // a button that Enter presses
+#define A11Y_BIT_ENTRY(Name) k##Name = 1u << kIndex##Name,
+    VCL_ACCESSIBLE_STATES(A11Y_BIT_ENTRY)
+#undef A11Y_BIT_ENTRY
 };
 
 // What changed about a node, for Module::Changed.
+enum AspectIndex : unsigned {
+#define A11Y_INDEX_ENTRY(Name) kAspectIndex##Name,
+    VCL_ACCESSIBLE_CHANGES(A11Y_INDEX_ENTRY)
+#undef A11Y_INDEX_ENTRY
+    kAspectCount
+};
 enum Aspect : unsigned {
-    kStates = 1u << 0,   // any of State, of the node or anything in it
-    kName = 1u << 1,
-    kText = 1u << 2,
-    kBounds = 1u << 3,
-    kShownForms = 1u << 4,  // node null: a form was shown or hidden
+#define A11Y_BIT_ENTRY(Name) k##Name = 1u << kAspectIndex##Name,
+    VCL_ACCESSIBLE_CHANGES(A11Y_BIT_ENTRY)
+#undef A11Y_BIT_ENTRY
 };
 
 // Screen pixels. Where the window system tells no window's place on the

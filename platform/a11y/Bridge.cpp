@@ -37,39 +37,17 @@ using vcl::TForm;
 const TControl* C(Node n) { return static_cast<const TControl*>(n); }
 TControl* M(Node n) { return const_cast<TControl*>(C(n)); }
 
-Role RoleFor(TAccessibleRole role) {
-    switch (role) {
-    case TAccessibleRole::Frame: return Role::Frame;
-    case TAccessibleRole::Dialog: return Role::Dialog;
-    case TAccessibleRole::Label: return Role::Label;
-    case TAccessibleRole::PushButton: return Role::PushButton;
-    case TAccessibleRole::Image: return Role::Image;
-    case TAccessibleRole::Panel: return Role::Panel;
-    }
-    return Role::Panel;  // not reached: every role is listed
-}
-
-// The core's bits and the module's, one to one.
-struct BitPair {
-    unsigned core, module;
-};
-constexpr BitPair kStateBits[] = {
-    {vcl::asEnabled, kEnabled},     {vcl::asVisible, kVisible}, {vcl::asShowing, kShowing},
-    {vcl::asFocusable, kFocusable}, {vcl::asFocused, kFocused}, {vcl::asActive, kActive},
-    {vcl::asModal, kModal},         {vcl::asResizable, kResizable}, {vcl::asDefault, kDefault},
-};
-constexpr BitPair kChangeBits[] = {
-    {vcl::acStates, a11y::kStates}, {vcl::acName, kName},         {vcl::acText, kText},
-    {vcl::acBounds, kBounds},       {vcl::acShownForms, kShownForms},
-};
-
-template <std::size_t N>
-unsigned Translate(const BitPair (&table)[N], unsigned bits) {
-    unsigned out = 0;
-    for (const auto& [core, module] : table)
-        if (bits & core) out |= module;
-    return out;
-}
+// The core's roles, states and changes and the module's come from the same
+// lists (AccessibleVocabulary.h): they cross as they are.
+Role RoleFor(TAccessibleRole role) { return static_cast<Role>(role); }
+static_assert(unsigned(vcl::asiCount) == unsigned(a11y::kStateCount) &&
+              unsigned(vcl::aciCount) == unsigned(a11y::kAspectCount));
+#define A11Y_SAME_CHANGE(Name) static_assert(unsigned(vcl::ac##Name) == unsigned(a11y::k##Name));
+VCL_ACCESSIBLE_CHANGES(A11Y_SAME_CHANGE)
+#undef A11Y_SAME_CHANGE
+#define A11Y_SAME_BIT(Name) static_assert(unsigned(vcl::as##Name) == unsigned(a11y::k##Name));
+VCL_ACCESSIBLE_STATES(A11Y_SAME_BIT)
+#undef A11Y_SAME_BIT
 
 // A control's place relative to its form's client area.
 void FormOffset(const TControl& c, int& x, int& y) {
@@ -106,7 +84,7 @@ public:
     }
 
     void Changed(const TControl* control, unsigned changes) override {
-        if (module_) module_->Changed(control, Translate(kChangeBits, changes));
+        if (module_) module_->Changed(control, changes);
     }
 
     bool KeyOffered(TForm&, bool press) override {
@@ -131,7 +109,7 @@ public:
     Role RoleOf(Node node) override { return RoleFor(C(node)->AccessibleRole()); }
     const char* Name(Node node) override { return Keep(C(node)->AccessibleName()); }
     const char* Text(Node node) override { return Keep(C(node)->AccessibleText()); }
-    unsigned States(Node node) override { return Translate(kStateBits, C(node)->AccessibleStates()); }
+    unsigned States(Node node) override { return C(node)->AccessibleStates(); }
 
     Rect Bounds(Node node) override {
         const TControl* c = C(node);
@@ -288,16 +266,26 @@ private:
 
     void Load() {
         if (module_) return;
+        std::string failure;
         for (const std::string& path : rtl::ModuleCandidates(kModuleFileName, YT_A11Y_MODULE_DIR)) {
             if (access(path.c_str(), R_OK) != 0) continue;
-            // Its libraries may be missing: then the program runs without.
+            // A module that is there and cannot be loaded (its libraries
+            // missing, no memory left) leaves the program without, saying so.
             void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) continue;
+            if (!handle) {
+                const char* e = dlerror();
+                if (failure.empty()) failure = e ? e : path;
+                continue;
+            }
+            failure.clear();
             auto start = reinterpret_cast<StartFunction>(dlsym(handle, kStartSymbol));
             if (start) module_ = start(this, kInterfaceVersion);
             // Never closed: GLib and its type system cannot be unloaded.
             break;
         }
+        if (!failure.empty())
+            std::fprintf(stderr, "%s: accessibility is off for this run: the module cannot be loaded: %s\n",
+                         program_invocation_short_name, failure.c_str());
         if (module_) {
             vcl::SetAccessibilityObserver(this);
             running = this;

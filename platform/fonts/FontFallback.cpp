@@ -1,5 +1,7 @@
 #include "FontFallback.h"
 
+#include "DeepConfig.h"
+
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
@@ -162,6 +164,7 @@ FcPattern* UsableFace(const FcPattern* request, FcPattern* prepared, FcPattern* 
 }
 
 bool AnyUsableFont(bool bold) {
+    LoadConfiguration();
     for (const char* family : kLookAlikes)
         if (Installed(family, bold)) return true;
     return BestSans(bold).has_value();

@@ -9,9 +9,9 @@ namespace rtl {
 
 // Raises a stack soft limit below 8 MiB (the usual default) as far as the
 // hard limit allows, and gives threads started later stacks of that size
-// (the C library sized them by the limit at start); where the hard limit
-// keeps the stack small, running out of it ends the program with one line
-// on stderr, not a silent crash. Raises a descriptor soft limit below 1024
+// (the C library sized them by the limit at start); running out of it,
+// whatever its limit, ends the program with one line on stderr, not a
+// silent crash. Raises a descriptor soft limit below 1024
 // the same way. Returns why the program cannot run even so (too few
 // descriptors), or nothing. On the main thread, before anything else.
 std::string FitResourceLimits();

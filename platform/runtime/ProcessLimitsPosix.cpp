@@ -24,6 +24,10 @@ constexpr rlim_t kDescriptors = 1024;
 // files one inside another, a font being read): with fewer than this,
 // something fails that would not name the cause.
 constexpr rlim_t kFewestDescriptors = 16;
+// The program's deepest call chain on the main thread takes some 90 KiB
+// (fontconfig's reading has a stack of its own): with less than this it
+// could not finish its first painting.
+constexpr rlim_t kSmallestStack = 128 << 10;
 
 struct Soft {
     rlim_t before, now;
@@ -59,7 +63,7 @@ void OnFault(int, siginfo_t* info, void*) {
 }
 
 // The handler needs a stack of its own: the thread's is used up.
-void GuardStack(rlim_t limit) {
+void GuardStack(rlim_t limit, bool hardLimited) {
     stack_t alternate{};
     alternate.ss_size = 64 * 1024;
     alternate.ss_sp = std::malloc(alternate.ss_size);  // kept for the whole run
@@ -69,9 +73,9 @@ void GuardStack(rlim_t limit) {
     // beneath it.
     overflowHigh = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     overflowLow = overflowHigh - limit - (1 << 20) - (64 << 10);
-    const int n = std::snprintf(overflowLine, sizeof overflowLine,
-                                "%s: out of stack space (its limit is %llu KiB, and the hard limit allows no more)\n",
-                                program_invocation_short_name, static_cast<unsigned long long>(limit / 1024));
+    const int n = std::snprintf(overflowLine, sizeof overflowLine, "%s: out of stack space (its limit is %llu KiB%s)\n",
+                                program_invocation_short_name, static_cast<unsigned long long>(limit / 1024),
+                                hardLimited ? ", and the hard limit allows no more" : "");
     overflowLength = n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof overflowLine - 1) : 0;
     struct sigaction action{};
     action.sa_sigaction = OnFault;
@@ -92,7 +96,11 @@ std::string FitResourceLimits() {
             pthread_attr_destroy(&attr);
         }
     }
-    if (stack.now < kStack) GuardStack(stack.now);
+    // Running out of it says so, whatever the limit.
+    if (stack.now != RLIM_INFINITY) GuardStack(stack.now, stack.now < kStack);
+    if (stack.now < kSmallestStack)
+        return "too small a stack (limit " + std::to_string(stack.now / 1024) + " KiB; it needs " +
+               std::to_string(kSmallestStack / 1024) + " KiB)";
     const rlim_t descriptors = Raise(RLIMIT_NOFILE, kDescriptors).now;
     if (descriptors < kFewestDescriptors)
         return "too few file descriptors (limit " + std::to_string(descriptors) + "; it needs " +

@@ -4,33 +4,41 @@
 // backend's accessibility layer translates both; no backend peer takes part.
 #pragma once
 
+#include "AccessibleVocabulary.h"
+
 namespace vcl {
 
 class TControl;
 class TForm;
 
-enum class TAccessibleRole { Frame, Dialog, Label, PushButton, Image, Panel };
+#define VCL_ENUM_ENTRY(Name) Name,
+enum class TAccessibleRole { VCL_ACCESSIBLE_ROLES(VCL_ENUM_ENTRY) };
+#undef VCL_ENUM_ENTRY
 
-// What a control is in, as bits.
+// What a control is in, as bits, one for each state listed (as + its name).
+enum TAccessibleStateIndex : unsigned {
+#define VCL_INDEX_ENTRY(Name) asi##Name,
+    VCL_ACCESSIBLE_STATES(VCL_INDEX_ENTRY)
+#undef VCL_INDEX_ENTRY
+    asiCount
+};
 enum TAccessibleState : unsigned {
-    asEnabled = 1u << 0,    // takes input: it and every parent are enabled
-    asVisible = 1u << 1,    // it and every parent are visible
-    asShowing = 1u << 2,    // visible on a form that is shown
-    asFocusable = 1u << 3,
-    asFocused = 1u << 4,    // has the keyboard focus in the active window
-    asActive = 1u << 5,     // a form: its window has the keyboard focus
-    asModal = 1u << 6,      // a form shown modally
-    asResizable = 1u << 7,
-    asDefault = 1u << 8,    // a button that Enter presses
+#define VCL_BIT_ENTRY(Name) as##Name = 1u << asi##Name,
+    VCL_ACCESSIBLE_STATES(VCL_BIT_ENTRY)
+#undef VCL_BIT_ENTRY
 };
 
-// What changed, for TAccessibilityObserver::Changed.
+// What changed, for TAccessibilityObserver::Changed (ac + its name).
+enum TAccessibleChangeIndex : unsigned {
+#define VCL_INDEX_ENTRY(Name) aci##Name,
+    VCL_ACCESSIBLE_CHANGES(VCL_INDEX_ENTRY)
+#undef VCL_INDEX_ENTRY
+    aciCount
+};
 enum TAccessibleChange : unsigned {
-    acStates = 1u << 0,      // any TAccessibleState of the control or of anything in it
-    acName = 1u << 1,
-    acText = 1u << 2,
-    acBounds = 1u << 3,
-    acShownForms = 1u << 4,  // control null: a form was shown or hidden
+#define VCL_BIT_ENTRY(Name) ac##Name = 1u << aci##Name,
+    VCL_ACCESSIBLE_CHANGES(VCL_BIT_ENTRY)
+#undef VCL_BIT_ENTRY
 };
 
 // Hears what a screen reader may need to know. Everything is called on the

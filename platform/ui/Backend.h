@@ -9,15 +9,11 @@
 #include <string_view>
 
 #include "Graphics.h"
-#include "Kinds.h"
 
 namespace vcl {
 
 class TControl;
 class TForm;
-#define VCL_FORWARD_KIND(Kind) class T##Kind;
-VCL_CONTROL_KINDS(VCL_FORWARD_KIND)
-#undef VCL_FORWARD_KIND
 
 struct TextExtent {
     int Width = 0;
@@ -73,13 +69,12 @@ public:
     // `owner` is the peer of the form this one belongs to (the main form's),
     // null for the main form itself and for forms made before it.
     virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) = 0;
-    // One method per kind of control (Create<Kind>Peer), called by the
-    // control itself, so that a backend without a kind does not compile.
+    // The native side of any control but a form. A backend that draws
+    // controls itself gives every kind its one painted peer, which paints
+    // the control's look (TControl::Paint) and hands the pointer to the
+    // core; one with native controls gives those kinds it has its own.
     // `parent` is the peer of the control's parent, a form's or a panel's.
-#define VCL_PEER_FACTORY(Kind) \
-    virtual std::unique_ptr<ControlPeer> Create##Kind##Peer(T##Kind& control, ControlPeer& parent) = 0;
-    VCL_CONTROL_KINDS(VCL_PEER_FACTORY)
-#undef VCL_PEER_FACTORY
+    virtual std::unique_ptr<ControlPeer> CreatePeer(TControl& control, ControlPeer& parent) = 0;
 
     // Blocks until at least one event has come, then dispatches what has
     // come. Never polls.

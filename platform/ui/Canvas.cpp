@@ -13,16 +13,14 @@ void Frame3D(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight
 
 TRect Inflate(const TRect& r, int by) { return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by}; }
 
-namespace {
-bool Greyed(const TControl& c) {
+bool DrawnGreyed(const TControl& c) {
     for (const TControl* p = &c; p && p != c.ParentForm(); p = p->Parent())
         if (!p->Enabled()) return true;
     return false;
 }
-}  // namespace
 
 void DrawCaption(TCanvas& canvas, const TControl& c, int x, int y, const std::string& text, int underline) {
-    if (!Greyed(c)) {
+    if (!DrawnGreyed(c)) {
         canvas.TextOut(x, y, text, c.Font(), c.Font().Color, underline);
         return;
     }

@@ -56,6 +56,9 @@ public:
 void Frame3D(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight);
 // `r` grown by `by` pixels on every side (shrunk for a negative `by`).
 TRect Inflate(const TRect& r, int by);
+// Whether the control is drawn greyed: it or a parent below its form is
+// disabled (a form disabled under a modal one keeps its controls' look).
+bool DrawnGreyed(const TControl& control);
 // A control's caption at x, y in its font, with the letter at `underline`
 // underlined; embossed grey while the control is disabled on its form (a
 // form disabled while another is modal keeps its controls' look, as

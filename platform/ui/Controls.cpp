@@ -105,7 +105,7 @@ void TControl::TextChanged() {
 }
 
 void TControl::CreatePeer(ControlPeer* parentPeer) {
-    if (!peer_ && parentPeer) peer_ = MakePeer(Platform(), *parentPeer);
+    if (!peer_ && parentPeer) peer_ = Platform().CreatePeer(*this, *parentPeer);
 }
 
 void TControl::DestroyPeer() { peer_.reset(); }
@@ -186,7 +186,7 @@ void TControl::AddProperties(PropertyTable& t) {
     t["ParentFont"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetParentFont(v.Boolean()); });
     t["ParentColor"] = Setter<TControl>([](TControl& c, const PropertyValue& v) { c.SetParentColor(v.Boolean()); });
     t["Color"] = Setter<TControl>([](TControl& c, const PropertyValue& v) {
-        c.SetColor(v.Enum({{"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
+        c.SetColor(v.Enum({{"clBtnFace", clBtnFace}, {"clWindow", clWindow}, {"clWindowText", clWindowText},
                            {"clBlack", clBlack}, {"clWhite", clWhite}}));
     });
     // Font.X edits one part of the font the control shows now.

@@ -14,6 +14,7 @@
 
 namespace vcl {
 
+class TCanvas;
 class TForm;
 class TWinControl;
 
@@ -105,6 +106,17 @@ public:
     // frame): told of every change, not only of its own.
     virtual bool FollowsFocus() const { return false; }
 
+    // Its look, where a backend draws controls itself: painted once here,
+    // against the canvas that backend gives (Canvas.h).
+    virtual void Paint(TCanvas& /*canvas*/) const {}
+    // The pointer, decided here for every backend (TForm::PointerDown and
+    // the rest): the left button went down on it, whether it then follows
+    // the pointer until the button is let go; dragged in or out meanwhile;
+    // let go, inside it or not.
+    virtual bool MouseDown() { return false; }
+    virtual void MouseDrag(bool /*inside*/) {}
+    virtual void MouseUp(bool /*inside*/) {}
+
     ControlPeer* Peer() const { return peer_.get(); }
     // Creates the native side of this control and of everything in it.
     virtual void CreatePeer(ControlPeer* parentPeer);
@@ -150,8 +162,6 @@ public:
     virtual TRect AccessibleImageRect() const { return {0, 0, width_, height_}; }
 
 protected:
-    // The native side of this kind of control: the backend's method for it.
-    virtual std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) = 0;
     // Itself, for a form.
     virtual TForm* AsForm() { return nullptr; }
     void SetPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }

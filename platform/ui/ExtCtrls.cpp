@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "Forms.h"
+#include "Kinds.h"
 
 namespace vcl {
 
@@ -19,9 +20,7 @@ std::vector<TBevelRing> TPanel::BevelRings() const {
     return rings;
 }
 
-std::unique_ptr<ControlPeer> TPanel::MakePeer(Backend& backend, ControlPeer& parent) {
-    return backend.CreatePanelPeer(*this, parent);
-}
+VCL_REGISTER_CONTROL_KIND(TPanel);
 
 const PropertyTable& TPanel::Properties() {
     static const PropertyTable table = [] {
@@ -55,27 +54,19 @@ const std::shared_ptr<const TBitmap>& TImage::PictureAt(std::pair<int, int> scal
                                                         std::pair<int, int>& key) const {
     if (scale == key) return shown;
     const auto [num, den] = scale;
-    std::shared_ptr<const TBitmap> source = picture_;
-    int density = 100;
-    if (!pictureResource_.empty()) {
-        // The least density at or above the scale, else the greatest there is.
-        std::string name = pictureResource_;
-        for (int d : kPictureDensities) {
-            if (density * den >= 100 * num) break;
-            std::string denser = pictureResource_ + "_" + std::to_string(d);
-            if (Platform().PictureResource(denser).empty()) continue;
-            density = d;
-            name = std::move(denser);
-        }
-        source = LoadPicture(name);
-    }
     key = scale;
-    shown = source;
-    if (source && source->Width > 0 && source->Height > 0) {
-        // Its own size, at design, times the scale.
-        const int w = MulDiv(MulDiv(source->Width, 100, density), num, den);
-        const int h = MulDiv(MulDiv(source->Height, 100, density), num, den);
-        if (w != source->Width || h != source->Height) shown = ResizePicture(*source, w, h);
+    // A picture the program draws is drawn for the scale: exact at any
+    // density, where one resized from another size would be blurred.
+    if (!pictureResource_.empty() && num != den) {
+        shown = DrawPicture(pictureResource_, num, den);
+        if (shown) return shown;
+    }
+    shown = pictureResource_.empty() ? picture_ : LoadPicture(pictureResource_);
+    if (!shown && !pictureResource_.empty()) shown = DrawPicture(pictureResource_, num, den);
+    if (shown && shown->Width > 0 && shown->Height > 0) {
+        // Its own size times the scale.
+        const int w = MulDiv(shown->Width, num, den), h = MulDiv(shown->Height, num, den);
+        if (w != shown->Width || h != shown->Height) shown = ResizePicture(*shown, w, h);
     }
     return shown;
 }
@@ -114,9 +105,7 @@ TRect TImage::AccessibleImageRect() const {
     return {left, top, std::max(left, std::min(Width(), p.Right)), std::max(top, std::min(Height(), p.Bottom))};
 }
 
-std::unique_ptr<ControlPeer> TImage::MakePeer(Backend& backend, ControlPeer& parent) {
-    return backend.CreateImagePeer(*this, parent);
-}
+VCL_REGISTER_CONTROL_KIND(TImage);
 
 const PropertyTable& TImage::Properties() {
     static const PropertyTable table = [] {

@@ -41,7 +41,7 @@ public:
     // inner one's, each BevelWidth rings deep.
     std::vector<TBevelRing> BevelRings() const;
     // Its look without the controls inside, for a backend that draws it.
-    void Paint(TCanvas& canvas) const;
+    void Paint(TCanvas& canvas) const override;
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }
     std::string AccessibleName() const override { return StripAccelChars(Caption()); }
@@ -49,7 +49,6 @@ public:
     static const PropertyTable& Properties();
 
 protected:
-    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     TPanelBevel bevelOuter_ = bvRaised;
@@ -65,10 +64,10 @@ public:
     explicit TImage(TComponent* owner);
 
     // The picture as drawn: at its own size times the form's scale. A
-    // picture resource comes in the density nearest at or above that scale
-    // (NAME, NAME_125 ... NAME_300, as there are), reduced to the size where
-    // the scale falls between; it is decoded when first asked for (the
-    // About box's when it is first painted), not when the form is read.
+    // picture resource the program also draws (TPictureDrawingRegistrar) is
+    // drawn at that scale, any other resized to it. It is decoded or drawn
+    // when first asked for (the About box's when it is first painted), not
+    // when the form is read.
     const std::shared_ptr<const TBitmap>& Picture() const;
     void SetPicture(std::shared_ptr<const TBitmap> picture);
     void SetPictureResource(std::string name);
@@ -80,7 +79,7 @@ public:
     // empty without a picture. Drawn scaled when its size differs from the
     // picture's.
     TRect PictureRect() const;
-    void Paint(TCanvas& canvas) const;
+    void Paint(TCanvas& canvas) const override;
 
     // It has no caption: it is named as the program's banner, on every
     // backend.
@@ -92,7 +91,6 @@ public:
     static const PropertyTable& Properties();
 
 protected:
-    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     // The form's scale as text heights: now / at design.

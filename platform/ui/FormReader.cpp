@@ -271,7 +271,7 @@ void ReadChildren(const Parser& parser, TForm& form, const PublishedTable& table
         control->SetName(child.name);
         control->SetParent(&container);
         if (!field->Assign(form, control)) fail("cannot store '" + child.name + "'");
-        Apply(parser, form, table, child, kind->Properties, *control);
+        Apply(parser, form, table, child, kind->Properties(), *control);
         if (auto* w = dynamic_cast<TWinControl*>(control))
             ReadChildren(parser, form, table, child, *w, names);
         else if (!child.children.empty())

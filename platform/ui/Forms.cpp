@@ -5,35 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FormInput.h"
 #include "FormReader.h"
 #include "Published.h"
 
 namespace vcl {
 
-namespace {
 // Every control on the form, depth first in creation order.
-void Collect(const TWinControl& parent, std::vector<TControl*>& out) {
+void CollectControls(const TWinControl& parent, std::vector<TControl*>& out) {
     for (TControl* c : parent.Controls()) {
         out.push_back(c);
-        if (auto* w = dynamic_cast<TWinControl*>(c)) Collect(*w, out);
+        if (auto* w = dynamic_cast<TWinControl*>(c)) CollectControls(*w, out);
     }
 }
-
-// Focusable controls in tab order: by TabOrder within each parent, parents
-// before their children.
-void TabList(const TWinControl& parent, std::vector<TWinControl*>& out, bool tabStopsOnly) {
-    std::vector<TWinControl*> wins;
-    for (TControl* c : parent.Controls())
-        if (auto* w = dynamic_cast<TWinControl*>(c)) wins.push_back(w);
-    std::stable_sort(wins.begin(), wins.end(), [](TWinControl* a, TWinControl* b) {
-        return a->TabOrder() < b->TabOrder();
-    });
-    for (TWinControl* w : wins) {
-        if (w->CanFocus() && (w->TabStop() || !tabStopsOnly)) out.push_back(w);
-        if (w->Visible() && w->Enabled()) TabList(*w, out, tabStopsOnly);
-    }
-}
-}  // namespace
 
 // ---------------------------------------------------------------- TForm
 
@@ -93,10 +77,6 @@ void TForm::HandleNeeded() {
     for (TControl* c : Controls()) c->CreatePeer(Peer());
 }
 
-std::unique_ptr<ControlPeer> TForm::MakePeer(Backend&, ControlPeer&) {
-    throw EInvalidOperation("a form cannot sit inside another control");
-}
-
 TPoint TForm::PlaceIn(const TRect& area, int w, int h) const {
     int x = Left(), y = Top();
     if (position_ == poScreenCenter) {
@@ -145,7 +125,7 @@ void TForm::Load(const PublishedTable& table) {
 void TForm::Loaded() {
     ScaleToText();
     std::vector<TControl*> all;
-    Collect(*this, all);
+    CollectControls(*this, all);
     for (TControl* c : all) c->Loaded();
 }
 
@@ -163,7 +143,7 @@ void TForm::ScreenChanged() {
     ScaleToText();
     TControl::TextChanged();
     std::vector<TControl*> all;
-    Collect(*this, all);
+    CollectControls(*this, all);
     for (TControl* c : all) c->TextChanged();
 }
 
@@ -263,117 +243,15 @@ void TForm::SetActiveControl(TWinControl* control) {
 
 void TForm::ButtonsChanged() {
     std::vector<TControl*> all;
-    Collect(*this, all);
+    CollectControls(*this, all);
     for (TControl* c : all)
         if (c->Peer() && c->FollowsFocus()) c->Peer()->FocusChanged();
 }
 
 void TForm::RemovingControl(TControl* control) {
     if (spaceDown_ == control) spaceDown_ = nullptr;
+    if (captured_ == control) captured_ = nullptr;
     if (activeControl_ == control) SetActiveControl(nullptr);
-}
-
-bool TForm::DialogKeyUp(int key) {
-    if (key != VK_SPACE) return false;
-    TWinControl* c = spaceDown_;
-    spaceDown_ = nullptr;
-    if (c) c->SpaceUp();
-    return true;
-}
-
-void TForm::LetGo() {
-    spaceDown_ = nullptr;
-    TWinControl::LetGo();
-}
-
-TWinControl* TForm::FindNextControl(TWinControl* from, bool forward, bool tabStopsOnly) const {
-    std::vector<TWinControl*> list;
-    TabList(*this, list, tabStopsOnly);
-    if (list.empty()) return nullptr;
-    auto it = std::find(list.begin(), list.end(), from);
-    if (it == list.end()) return forward ? list.front() : list.back();
-    const std::size_t n = list.size();
-    std::size_t i = static_cast<std::size_t>(it - list.begin());
-    i = forward ? (i + 1) % n : (i + n - 1) % n;
-    return list[i];
-}
-
-TControl* TForm::PressedBy(int key) const {
-    if (key == VK_RETURN && activeControl_ && activeControl_->TakesEnter()) return activeControl_;
-    std::vector<TControl*> all;
-    Collect(*this, all);
-    for (TControl* c : all)
-        if (c->CanFocus() && (key == VK_RETURN ? c->PressesOnEnter() : c->PressesOnEscape())) return c;
-    return nullptr;
-}
-
-bool TForm::DialogKey(int key, bool shift, bool alt) {
-    if (!Enabled()) return true;
-    switch (key) {
-    case VK_TAB:
-        if (alt) return false;
-        if (TWinControl* next = FindNextControl(activeControl_, !shift, true)) next->SetFocus();
-        return true;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-        if (alt) return false;
-        // Among the tab stops too: containers such as panels never take it.
-        if (TWinControl* next = FindNextControl(activeControl_, key == VK_RIGHT || key == VK_DOWN, true))
-            next->SetFocus();
-        return true;
-    case VK_RETURN:
-    case VK_ESCAPE:
-        // Without a default or cancel button the key presses nothing, and
-        // never closes the window.
-        if (TControl* c = PressedBy(key)) c->Click();
-        return true;
-    case VK_SPACE:
-        if (alt) return false;
-        spaceDown_ = activeControl_;
-        if (spaceDown_) spaceDown_->SpaceDown();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TForm::DialogChar(char c, bool /*alt*/) {
-    // No control here takes text, so the letter alone works as Alt+letter.
-    if (!Enabled() || c == 0) return false;
-    const int lower = std::tolower(static_cast<unsigned char>(c));
-    std::vector<TControl*> all;
-    Collect(*this, all);
-    for (TControl* ctl : all) {
-        const char accel = ctl->Accelerator();
-        if (accel && ctl->CanFocus() && std::tolower(static_cast<unsigned char>(accel)) == lower) {
-            ctl->Click();
-            return true;
-        }
-    }
-    return false;
-}
-
-void TForm::SetWindowActive(bool v) {
-    if (v == windowActive_) return;
-    windowActive_ = v;
-    // A key held down there is let go without acting.
-    if (!v) {
-        TWinControl* c = spaceDown_;
-        spaceDown_ = nullptr;
-        if (c) c->LetGo();
-    }
-    NotifyAccessibility(this, acStates);
-}
-
-void TForm::Painted() {
-    if (TAccessibilityObserver* o = AccessibilityObserver()) o->Painted(*this);
-}
-
-bool TForm::PreviewKey(bool press) {
-    TAccessibilityObserver* o = AccessibilityObserver();
-    return o && o->KeyOffered(*this, press);
 }
 
 TAccessibleRole TForm::AccessibleRole() const {

@@ -144,9 +144,20 @@ public:
     void Painted();
     bool PreviewKey(bool press);
     void LetGo() override;
+    // The pointer on the client area as the backend saw it, in the form's
+    // pixels: the left button down and up, each move, the pointer gone.
+    // The control under it decides what a press does (TControl::MouseDown);
+    // one that takes the press follows the pointer until the button is let
+    // go. A disabled form takes none of it.
+    void PointerDown(int x, int y);
+    void PointerMove(int x, int y);
+    void PointerUp(int x, int y);
+    void PointerLeave();
+    // The deepest visible control at (x, y) of the client area, the last
+    // made on top; null on the form itself.
+    TControl* ControlAt(int x, int y) const;
 
 protected:
-    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
     TForm* AsForm() override { return this; }
     void RemovingControl(TControl* control) override;
 
@@ -169,6 +180,7 @@ private:
     bool modal_ = false;
     TWinControl* activeControl_ = nullptr;
     TWinControl* spaceDown_ = nullptr;  // Space went down on it
+    TControl* captured_ = nullptr;      // the left button went down on it
     bool loading_ = false;
     bool windowActive_ = false;
 

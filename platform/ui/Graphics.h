@@ -1,4 +1,4 @@
-// Colours and fonts.
+// Colours, fonts and pictures.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010);
 inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014);
 inline constexpr TColor cl3DDkShadow = static_cast<TColor>(0xFF000015);
 inline constexpr TColor cl3DLight = static_cast<TColor>(0xFF000016);
+inline constexpr TColor clWindow = static_cast<TColor>(0xFF000005);  // the ground of a field, a check box's inside
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
@@ -29,16 +30,16 @@ enum class TColorScheme { Light, Dark, HighContrast, HighContrastDark };
 
 // A scheme's system colours as 0xRRGGBB.
 struct TPalette {
-    unsigned Face, Light, Highlight, Shadow, DarkShadow, Text;
+    unsigned Face, Light, Highlight, Shadow, DarkShadow, Text, Window;
 };
 
 // Light is the classic scheme. Dark keeps its bevels a step lighter and
 // darker than the face; the high-contrast ones draw every edge in the text
 // colour, as the desktops' high-contrast themes do.
-inline constexpr TPalette kLightPalette{0xD4D0C8, 0xD4D0C8, 0xFFFFFF, 0x808080, 0x404040, 0x000000};
-inline constexpr TPalette kDarkPalette{0x2D2D30, 0x3A3A3E, 0x5A5A60, 0x1C1C1E, 0x0A0A0A, 0xEBEBEB};
-inline constexpr TPalette kHighContrastPalette{0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000};
-inline constexpr TPalette kHighContrastDarkPalette{0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+inline constexpr TPalette kLightPalette{0xD4D0C8, 0xD4D0C8, 0xFFFFFF, 0x808080, 0x404040, 0x000000, 0xFFFFFF};
+inline constexpr TPalette kDarkPalette{0x2D2D30, 0x3A3A3E, 0x5A5A60, 0x1C1C1E, 0x0A0A0A, 0xEBEBEB, 0x1E1E1E};
+inline constexpr TPalette kHighContrastPalette{0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x000000, 0xFFFFFF};
+inline constexpr TPalette kHighContrastDarkPalette{0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x000000};
 
 constexpr const TPalette& PaletteOf(TColorScheme s) {
     switch (s) {
@@ -61,6 +62,7 @@ constexpr unsigned SchemeRgb(TColor c, TColorScheme scheme) {
     case clBtnHighlight: return p.Highlight;
     case cl3DDkShadow: return p.DarkShadow;
     case cl3DLight: return p.Light;
+    case clWindow: return p.Window;
     default: {
         const unsigned v = static_cast<unsigned>(c) & 0xFFFFFF;  // 0xBBGGRR
         return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
@@ -109,17 +111,42 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
-// Decoded pixels, 0xAARRGGBB, top row first.
+// A number no other picture made in this run has: what a backend's cache
+// of a converted picture is keyed by, where an address may be used again.
+std::uint64_t NewPictureSerial();
+
+// Decoded pixels, 0xAARRGGBB, top row first. Not changed once drawn; a
+// copy is the same picture.
 struct TBitmap {
     int Width = 0;
     int Height = 0;
     int BitsPerPixel = 0;
     std::vector<std::uint32_t> Pixels;
+    std::uint64_t Serial = NewPictureSerial();
 };
 
-// The densities a picture resource may come in besides its own, in percent
-// of 96 dpi: NAME_125 is NAME drawn at 1.25 times its size, and so on.
-inline constexpr int kPictureDensities[] = {125, 150, 200, 300};
+// A picture the program draws itself: at num/den times its own size, each
+// side rounded to the nearest pixel.
+using TPictureDrawing = TBitmap (*)(int num, int den);
+
+// Makes `draw` the drawing of the picture `name`; a static object of the
+// executable, as its resources are. Where a picture resource has the name,
+// the resource is the picture at its own size and the drawing gives it at
+// every other.
+class TPictureDrawingRegistrar {
+public:
+    TPictureDrawingRegistrar(const char* name, TPictureDrawing draw);
+
+private:
+    friend std::shared_ptr<const TBitmap> DrawPicture(std::string_view, int, int);
+    const char* name_;
+    TPictureDrawing draw_;
+    const TPictureDrawingRegistrar* next_;
+};
+
+// `name` drawn afresh at num/den times its size; null where the program
+// does not draw it. The caller keeps what it shows.
+std::shared_ptr<const TBitmap> DrawPicture(std::string_view name, int num, int den);
 
 // `picture` resized to w x h: each pixel the average of the area it covers
 // when reducing, interpolated between the nearest four when enlarging.

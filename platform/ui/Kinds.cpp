@@ -3,24 +3,29 @@
 #include <map>
 #include <string>
 
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
-
 namespace vcl {
 
 namespace {
-template <class C>
-std::pair<const std::string, ControlKind> KindOf() {
-    return {C::kClassName, ControlKind{[](TComponent* owner) -> TControl* { return new C(owner); }, C::Properties()}};
+// Filled while the kinds' files initialise, before anything reads a form.
+std::map<std::string, ControlKind, std::less<>>& Registry() {
+    static std::map<std::string, ControlKind, std::less<>> kinds;
+    return kinds;
 }
 }  // namespace
 
+ControlKindRegistration::ControlKindRegistration(std::string_view className, ControlKind kind) {
+    Registry().emplace(std::string(className), kind);
+}
+
 const ControlKind* FindControlKind(std::string_view className) {
-#define VCL_KIND_ENTRY(Kind) KindOf<T##Kind>(),
-    static const std::map<std::string, ControlKind, std::less<>> kinds{VCL_CONTROL_KINDS(VCL_KIND_ENTRY)};
-#undef VCL_KIND_ENTRY
-    auto it = kinds.find(className);
-    return it == kinds.end() ? nullptr : &it->second;
+    auto it = Registry().find(className);
+    return it == Registry().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string_view> ControlKindNames() {
+    std::vector<std::string_view> names;
+    for (const auto& [name, kind] : Registry()) names.push_back(name);
+    return names;
 }
 
 }  // namespace vcl

@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "Forms.h"
+#include "Kinds.h"
 
 namespace vcl {
 
@@ -37,9 +38,7 @@ void TLabel::AdjustBounds() {
     SetBounds(Left(), Top(), e.Width, e.Height);
 }
 
-std::unique_ptr<ControlPeer> TLabel::MakePeer(Backend& backend, ControlPeer& parent) {
-    return backend.CreateLabelPeer(*this, parent);
-}
+VCL_REGISTER_CONTROL_KIND(TLabel);
 
 const PropertyTable& TLabel::Properties() {
     static const PropertyTable table = [] {
@@ -112,8 +111,27 @@ void TButton::DoAccessibleAction(int index) {
     if (AccessibleActionEnabled(index)) Click();
 }
 
-std::unique_ptr<ControlPeer> TButton::MakePeer(Backend& backend, ControlPeer& parent) {
-    return backend.CreateButtonPeer(*this, parent);
+VCL_REGISTER_CONTROL_KIND(TButton);
+
+// As a desktop's buttons: pressed while the pointer holds it down inside,
+// clicked when let go there.
+bool TButton::MouseDown() {
+    if (!CanFocus()) return true;
+    SetFocus();
+    SetPressed(true);
+    return true;
+}
+
+void TButton::MouseDrag(bool inside) {
+    if (CanFocus()) SetPressed(inside);
+}
+
+// Only where it is let go counts: a backend may fold the last move into
+// the release.
+void TButton::MouseUp(bool inside) {
+    const bool click = pressed_ && inside;
+    SetPressed(false);
+    if (click) Click();
 }
 
 const PropertyTable& TButton::Properties() {

@@ -21,7 +21,7 @@ public:
     // The text as shown: without "&" marks when ShowAccelChar is on.
     std::string DisplayText() const;
     // Its look, for a backend that draws it.
-    void Paint(TCanvas& canvas) const;
+    void Paint(TCanvas& canvas) const override;
 
     void Loaded() override { AdjustBounds(); }
     void TextChanged() override;
@@ -34,7 +34,6 @@ public:
     static const PropertyTable& Properties();
 
 protected:
-    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     void AdjustBounds();
@@ -63,7 +62,7 @@ public:
     bool Pressed() const { return pressed_; }
     void SetPressed(bool v);
     // Its look, for a backend that draws it.
-    void Paint(TCanvas& canvas) const;
+    void Paint(TCanvas& canvas) const override;
 
     void Click() override;
     char Accelerator() const override { return AccelChar(Caption()); }
@@ -74,6 +73,9 @@ public:
     void SpaceDown() override { SetPressed(true); }
     void SpaceUp() override;
     void LetGo() override { SetPressed(false); }
+    bool MouseDown() override;
+    void MouseDrag(bool inside) override;
+    void MouseUp(bool inside) override;
     bool FollowsFocus() const override { return true; }
 
     // Named without the "&" marks; focusable; one action, "click", bound
@@ -92,7 +94,6 @@ public:
     static const PropertyTable& Properties();
 
 protected:
-    std::unique_ptr<ControlPeer> MakePeer(Backend& backend, ControlPeer& parent) override;
 
 private:
     bool default_ = false;

@@ -96,8 +96,29 @@ echo "not a shared object" >"$TMP/broken/yeartally-a11y.so"
 run
 settle
 check "with a broken module too" not_loaded
+# That one is there and cannot be loaded: one line says why.
+says_broken() {
+  eq "$(cat "$TMP/app.err")" \
+    "yeartally: accessibility is off for this run: the module cannot be loaded: $TMP/broken/yeartally-a11y.so: file too short"
+}
+check "and one line says why" says_broken
 end "with a broken module"
 YT_APP=$YT_APP_SAVED
+# Too little address space for the module's libraries, the window fine:
+# dlopen's own reason, in one line. (The sanitizers' run time cannot start
+# under such a limit.)
+if [ -z "${YT_SANITIZED:-}" ]; then
+  YT_APP_SAVED=$YT_APP
+  printf 'ulimit -v 16384 || exit 99\nexec "$@"\n' >"$TMP/limited"
+  YT_APP="bash $TMP/limited $YT_APP_SAVED"
+  run
+  settle
+  check "too little memory: the module is not loaded" not_loaded
+  says_no_memory() { grep -Eqx 'yeartally: accessibility is off for this run: the module cannot be loaded: .*(cannot|failed to) map.*' "$TMP/app.err" && [ "$(wc -l <"$TMP/app.err")" = 1 ]; }
+  check "and one line gives dlopen's reason" says_no_memory
+  end "too little memory"
+  YT_APP=$YT_APP_SAVED
+fi
 
 # NO_AT_BRIDGE=1 wins over everything.
 run NO_AT_BRIDGE=1

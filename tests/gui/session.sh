@@ -5,8 +5,29 @@
 # functions and empty pids: no traps, no processes; the caller stops what
 # it starts (stop_tree, stop_buses).
 
+# How much slower than an idle machine of four cores or more this one is
+# taken to be: every deadline of the tests' waits is multiplied by it.
+# YT_TEST_SLOWNESS (1, 1.5, 3 ...) says it; otherwise 1, and one more for a
+# machine of two cores or fewer, and one more while its load is above its
+# cores (another build beside the tests, a sanitized run).
+yt_slowness_tenths() {
+  local s=${YT_TEST_SLOWNESS:-} cores load
+  if [[ $s =~ ^([0-9]+)(\.([0-9]))?$ ]]; then
+    echo $((10#${BASH_REMATCH[1]} * 10 + 10#${BASH_REMATCH[3]:-0}))
+    return
+  fi
+  cores=$(nproc 2>/dev/null || echo 1)
+  read -r load _ </proc/loadavg
+  s=10
+  ((cores > 2)) || s=$((s + 10))
+  ((${load%.*} < cores)) || s=$((s + 10))
+  echo "$s"
+}
+YT_SLOWNESS_TENTHS=$(yt_slowness_tenths)
+
 # eventually TIMEOUT CMD...: runs CMD until it succeeds or TIMEOUT seconds
-# (whole or decimal: 3, 0.5) have passed, every 0.05 s, and returns CMD's
+# (whole or decimal: 3, 0.5; times the machine's slowness) have passed,
+# every 0.05 s, and returns CMD's
 # last status. CMD runs in this shell, so that what it sets is kept. Only
 # the last attempt, made once the time is up, shows its error output: a
 # failed check then says why once, not at every try.
@@ -17,7 +38,7 @@ eventually() {
   [[ $_ev_s == *[0-9]* && $_ev_s =~ ^([0-9]*)(\.([0-9]*))?$ ]] ||
     { echo "eventually: '$_ev_s' is no number of seconds" >&2; return 2; }
   _ev_us="${BASH_REMATCH[3]-}000000"
-  _ev_us=$((10#${BASH_REMATCH[1]:-0} * 1000000 + 10#${_ev_us:0:6}))
+  _ev_us=$(((10#${BASH_REMATCH[1]:-0} * 1000000 + 10#${_ev_us:0:6}) * YT_SLOWNESS_TENTHS / 10))
   # In microseconds, whatever the locale's decimal point.
   _ev_now=${EPOCHREALTIME/[^0-9]/}
   _ev_end=$((_ev_now + _ev_us))

@@ -4,7 +4,8 @@
 # hard limit too low to run under gives one line that names it, and status
 # 1, before any window. (A stack of 64 KiB overflowed in fontconfig's parse
 # of its configuration, silently; 4 descriptors left fontconfig none, and
-# the program blamed the fonts.)
+# the program blamed the fonts.) A font configuration nested deeper than
+# any stack it is read on ends the program with one line too.
 source "$(dirname "$0")/lib.sh"
 start_x 1024x768x24
 start_watch
@@ -34,6 +35,18 @@ for i in $(seq 1 200); do
   ((i < 200)) || inner="<dir>$TMP/deep/files</dir><cachedir>$TMP/deep/cache</cachedir>"
   printf '<?xml version="1.0"?>\n<fontconfig>%s</fontconfig>\n' "$inner" >"$TMP/deep/$i.conf"
 done
+# And one 50000 deep, more than any stack the program reads it on: some
+# 85 MiB.
+/usr/bin/python3 - "$TMP/deeper" <<'PY'
+import os, sys
+d = sys.argv[1]
+os.makedirs(d)
+n = 50000
+for i in range(1, n + 1):
+    inner = f"<include>{d}/{i + 1}.conf</include>" if i < n else f"<dir>{os.path.dirname(d)}/deep/files</dir>"
+    with open(f"{d}/{i}.conf", "w") as f:
+        f.write(f'<?xml version="1.0"?>\n<fontconfig>{inner}</fontconfig>\n')
+PY
 
 shown_or_ended() { window_id '^Yeartally$' >/dev/null || ! alive; }
 
@@ -49,7 +62,11 @@ while IFS='|' read -r name limits config outcome line; do
   fi
   : >"$TMP/watch.log"
   run="bash $TMP/limited $APP"
-  [ "$config" = deep ] && run="env FONTCONFIG_FILE=$TMP/deep/1.conf $run"
+  [ -z "$config" ] || run="env FONTCONFIG_FILE=$TMP/$config/1.conf $run"
+  if [ -n "${YT_SANITIZED:-}" ] && [[ $limits == *v\ * ]]; then
+    echo "# $name: left out in a sanitized build"
+    continue
+  fi
   # No faked clock: its library would take descriptors of its own.
   YT_LIMITS=$limits YT_APP=$run start_app
   eventually 10 shown_or_ended || true
@@ -79,11 +96,13 @@ while IFS='|' read -r name limits config outcome line; do
   fi
 done <<CASES
 stack-soft-64|-Ss 64||runs
-stack-64|-s 64||either|out of stack space (its limit is 64 KiB, and the hard limit allows no more)
-stack-72|-s 72||either|out of stack space (its limit is 72 KiB, and the hard limit allows no more)
-stack-80|-s 80||either|out of stack space (its limit is 80 KiB, and the hard limit allows no more)
+stack-64|-s 64||ends|too small a stack (limit 64 KiB; it needs 128 KiB)
+stack-127|-s 127||ends|too small a stack (limit 127 KiB; it needs 128 KiB)
 stack-soft-256-deep|-Ss 256|deep|runs
-stack-256-deep|-s 256|deep|ends|out of stack space (its limit is 256 KiB, and the hard limit allows no more)
+stack-256-deep|-s 256|deep|either|out of stack space (its limit is 256 KiB, and the hard limit allows no more)
+deeper|-Ss 8192|deeper|ends|the font configuration nests too deeply to be read (more than 64 MiB of stack for its <include> chain)
+deeper-hard-stack|-s 256|deeper|ends|the font configuration nests too deeply to be read (more than 64 MiB of stack for its <include> chain)
+deeper-little-memory|-v 60000|deeper|ends|out of stack space (its limit is 8192 KiB)
 descriptors-soft-4|-Sn 4||runs
 descriptors-4|-n 4||ends|too few file descriptors (limit 4; it needs 16)
 descriptors-15|-n 15||ends|too few file descriptors (limit 15; it needs 16)

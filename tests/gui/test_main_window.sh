@@ -34,6 +34,21 @@ key alt+x
 wait_exit 5
 check "Alt+X ends with status 0" eq "$EXIT_STATUS" 0
 
+# Pressed on Exit and let go off it, quickly, as a change of mind: nothing
+# happens, however the release and the last move come (FLTK may fold the
+# move into the release).
+start_app "2027-01-05 12:00:00"
+W=$(wait_window '^Yeartally$')
+x=$(xwininfo -id "$W" | awk '/Absolute upper-left X/ {print $4}')
+y=$(xwininfo -id "$W" | awk '/Absolute upper-left Y/ {print $4}')
+for i in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((x + 85)) $((y + 92)) mousedown 1 mousemove $((x + 85)) $((y + 140)) mouseup 1
+done
+sleep 0.3
+check "let go off Exit, eight times: still running" alive
+key alt+x
+wait_exit 5
+
 # Each other way out, on a fresh start.
 for how in space enter click close; do
   start_app "2027-01-05 12:00:00"

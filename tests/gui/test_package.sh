@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package, unpacked into a scratch root, starts; both of its
-# windows carry the application icon, pixel for pixel the build's NETWMICON
+# windows carry the application icon, pixel for pixel the build's netwmicon.bin
 # (every size), or the one .ico where the build has none. Where the Wayland
 # module is built (YT_WAYLAND_DEB, its package): under sway the program's
 # package alone has no Wayland backend to give, and with the module's

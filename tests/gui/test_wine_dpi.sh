@@ -74,13 +74,13 @@ whole() {
 # bold_label TOPLINE PREFIX: the main window's label whose text starts so.
 bold_label() { labels_of "$1" | grep -F " text=\"$2" | head -n1; }
 
-# The About picture on screen is drawn afresh for the density, not the
-# 96-dpi bitmap blown up: on average it is far nearer the build's picture
-# of the density the program takes (the least at or above the form's
-# scale), reduced to its size, than the 96-dpi one enlarged to it. Its size
-# follows the image control's, which the form's scale gives.
+# The About picture on screen is drawn for the density, not the 96-dpi
+# bitmap blown up: it is the drawing at the form's scale, as draw_banner
+# (YT_DRAW_BANNER) makes it on this host, and far from the blow-up. The
+# scale is the form's text height over the design's 13, which the image
+# control's size gives.
 picture_afresh() {
-  local img x y w h d dense blown
+  local img x y w h drawn blown
   about_line
   img=$(win_children "$SNAP" "$ABOUT" | grep -F ' class=YeartallyImage ' | head -n1)
   [ -n "$img" ] || return 1
@@ -95,15 +95,13 @@ picture_afresh() {
   w=$(((306 * th + 6) / 13))
   h=$(((142 * th + 6) / 13))
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$TMP/picture.png"
-  for d in 125 150 200 300; do [ $((d * 13)) -ge $((100 * th)) ] && break; done
-  # A tent filter, as near as ImageMagick comes to the program's reduction
-  # (MAE 120 where a box filter gives 440 and the blow-up 610, at 144 dpi).
-  convert "$YT_ABOUT_PICTURES/about-$d.bmp" -filter triangle -resize "${w}x${h}!" "$TMP/dense.png"
+  "$YT_DRAW_BANNER" --scale "$th/13" "$TMP/drawn.bmp" || return 1
   convert "$YT_ABOUT_PICTURE" -resize "${w}x${h}!" "$TMP/blown.png"
-  dense=$(compare -metric MAE "$TMP/picture.png" "$TMP/dense.png" null: 2>&1 | sed 's/ .*//' || true)
+  drawn=$(compare -metric MAE "$TMP/picture.png" "$TMP/drawn.bmp" null: 2>&1 | sed 's/ .*//' || true)
   blown=$(compare -metric MAE "$TMP/picture.png" "$TMP/blown.png" null: 2>&1 | sed 's/ .*//' || true)
-  echo "  the picture, ${w} x ${h}: $dense from the $d % one, $blown from the blow-up (MAE)" >&2
-  awk -v d="$dense" -v b="$blown" 'BEGIN { exit !(d + 0 < 0.5 * b) }'
+  echo "  the picture, ${w} x ${h}: $drawn from the drawing at $th/13, $blown from the blow-up (MAE)" >&2
+  # A 32-bit build's arithmetic may round a few pixels the other way.
+  awk -v d="$drawn" -v b="$blown" 'BEGIN { exit !(d + 0 < 0.05 * b) }'
 }
 
 # run NAME [sizes]: one run of the program at the prefix's density: the

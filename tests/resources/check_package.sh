@@ -64,7 +64,7 @@ fi
 if [ -n "$wayland" ]; then
   fields=$(dpkg-deb --field "$wayland")
   for want in "Package: yeartally-wayland$" "Version: 1.0" "Depends: yeartally \(= 1\.0\), .*libwayland-client0" \
-              "Depends: .*libdecor-0-0" "Description: .*Wayland"; do
+              "Description: .*Wayland"; do
     grep -Eq "^$want" <<<"$fields" || fail "the Wayland package's fields lack \"$want\""
   done
   rm -rf "$root" && mkdir "$root"

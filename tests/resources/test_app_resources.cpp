@@ -1,6 +1,7 @@
 // The program's resources as the build leaves them: the committed icon and
-// picture, their embedded copies, the desktop icons drawn at build time, the
-// version record in each form it is generated in, and the desktop files.
+// picture, their embedded copies, the pictures the program draws, the
+// desktop icons drawn at build time, the version record in each form it is
+// generated in, and the desktop files.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Graphics.h"
 #include "Image.h"
 #include "MiniPng.h"
 #include "Resources.h"
@@ -182,13 +184,14 @@ TEST(DesktopIcons, EachSizeIsTheRedNumberOnADarkTileDrawnForItsGrid) {
     }
 }
 
-// NETWMICON: the sizes up to 128 in _NET_WM_ICON's layout, the same pixels
-// as the PNGs.
-TEST(DesktopIcons, WindowIconResourceHoldsEachSizeUpTo128InOrder) {
-    const auto bytes = res::Find("NETWMICON");
+// What the X11 backend sends as _NET_WM_ICON, the sizes up to 128, is what
+// the build drew into netwmicon.bin and the PNGs: the program draws APPICON
+// at each size to the same pixels.
+TEST(DesktopIcons, WindowIconsAreDrawnAsTheBuildDrewThem) {
+    const Bytes bytes = ReadFile(std::string(YT_TEST_ICON_DIR) + "/netwmicon.bin");
     std::size_t at = 0;
     const auto le32 = [&]() -> std::uint32_t {
-        if (at + 4 > bytes.size()) throw std::runtime_error("NETWMICON is truncated");
+        if (at + 4 > bytes.size()) throw std::runtime_error("netwmicon.bin is truncated");
         const std::uint32_t v = std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
                                 std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
         at += 4;
@@ -201,6 +204,11 @@ TEST(DesktopIcons, WindowIconResourceHoldsEachSizeUpTo128InOrder) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(n) * n);
         for (std::uint32_t& p : pixels) p = le32();
         EXPECT_EQ(pixels, DesktopIcon(n).pixels);
+        const auto drawn = vcl::DrawPicture("APPICON", n, 32);
+        ASSERT_NE(drawn, nullptr) << "the program does not draw APPICON";
+        EXPECT_EQ(drawn->Width, n);
+        EXPECT_EQ(drawn->Height, n);
+        EXPECT_TRUE(drawn->Pixels == pixels) << "drawn at run time unlike the build's";
     }
     EXPECT_EQ(at, bytes.size()) << "bytes after the last image";
 }
@@ -236,6 +244,53 @@ TEST(AboutPicture, IsA306By142TrueColourBannerAndItsEmbeddedCopy) {
     }
     EXPECT_GT(dark, 300);
     EXPECT_GT(light, 306 * 142 / 2);
+}
+
+// What the program shows at its own size is what it draws at that size: the
+// committed picture is the drawing, pixel for pixel.
+TEST(AboutPicture, DrawnAtItsOwnSizeIsTheCommittedPicture) {
+    const img::Image file = img::DecodeBmp(ReadFile(YT_TEST_ABOUT_PICTURE_FILE));
+    const auto drawn = vcl::DrawPicture("ABOUTPICTURE", 1, 1);
+    ASSERT_NE(drawn, nullptr) << "the program does not draw ABOUTPICTURE";
+    EXPECT_EQ(drawn->Width, file.width);
+    EXPECT_EQ(drawn->Height, file.height);
+    EXPECT_EQ(drawn->BitsPerPixel, 24);
+    EXPECT_TRUE(drawn->Pixels == file.pixels) << "the drawing at 1/1 is not app/about.bmp";
+}
+
+// At every scale the same picture in the same place: where the picture at
+// its own size is flat (a pixel and its eight neighbours alike), the drawing
+// has that colour at the same point, within the ground's gradient.
+TEST(AboutPicture, DrawnAtOtherScalesIsTheSamePictureScaled) {
+    const img::Image own = img::DecodeBmp(ReadFile(YT_TEST_ABOUT_PICTURE_FILE));
+    const auto at = [&](int x, int y) { return own.pixels[static_cast<std::size_t>(y) * own.width + x]; };
+    const auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 3) return false;
+        return true;
+    };
+    const std::pair<int, int> scales[] = {{5, 4}, {3, 2}, {20, 13}, {7, 4}, {2, 1}, {26, 13}, {3, 1}, {12, 13}};
+    for (const auto& [num, den] : scales) {
+        SCOPED_TRACE(std::to_string(num) + "/" + std::to_string(den));
+        const auto drawn = vcl::DrawPicture("ABOUTPICTURE", num, den);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->Width, (306 * num + den / 2) / den);
+        ASSERT_EQ(drawn->Height, (142 * num + den / 2) / den);
+        int flat = 0, unlike = 0;
+        for (int y = 1; y + 1 < own.height; ++y)
+            for (int x = 1; x + 1 < own.width; ++x) {
+                bool alike = true;
+                for (int dy = -1; dy <= 1 && alike; ++dy)
+                    for (int dx = -1; dx <= 1 && alike; ++dx) alike = near(at(x + dx, y + dy), at(x, y));
+                if (!alike) continue;
+                ++flat;
+                const int dxp = std::min(drawn->Width - 1, (2 * x + 1) * num / (2 * den));
+                const int dyp = std::min(drawn->Height - 1, (2 * y + 1) * num / (2 * den));
+                unlike += !near(drawn->Pixels[static_cast<std::size_t>(dyp) * drawn->Width + dxp], at(x, y));
+            }
+        EXPECT_GT(flat, 306 * 142 / 2);
+        EXPECT_EQ(unlike, 0) << "of " << flat << " flat pixels";
+    }
 }
 
 TEST(VersionRecord, EmbeddedTextHoldsTheRecordInOrder) {
@@ -439,7 +494,8 @@ TEST_F(CompiledScript, VersionInfoHoldsTheRecordInOrder) {
 }
 
 // What the Win32 backend will find: MAINICON as a group of one RT_ICON, the
-// picture as a BITMAP without its file header, both decodable.
+// picture as a BITMAP without its file header, both decodable; no other
+// bitmap (the program draws the picture for other densities).
 TEST_F(CompiledScript, IconAndPictureDecodeFromTheirResources) {
     const ResEntry* group = FindRes(entries_, "#14", "MAINICON");
     ASSERT_NE(group, nullptr) << "no RT_GROUP_ICON MAINICON";
@@ -459,6 +515,7 @@ TEST_F(CompiledScript, IconAndPictureDecodeFromTheirResources) {
     const Bytes bmp = ReadFile(YT_TEST_ABOUT_PICTURE_FILE);
     EXPECT_EQ(bitmap->data, Bytes(bmp.begin() + 14, bmp.end()));
     EXPECT_EQ(img::DecodeDib(bitmap->data).pixels, img::DecodeBmp(bmp).pixels);
+    EXPECT_EQ(std::count_if(entries_.begin(), entries_.end(), [](const ResEntry& e) { return e.type == "#2"; }), 1);
 }
 
 // ---- Desktop integration ---------------------------------------------------

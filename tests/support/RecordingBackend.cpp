@@ -1,6 +1,10 @@
 #include "RecordingBackend.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -69,13 +73,9 @@ std::vector<unsigned char> Bmp(unsigned w, unsigned h, unsigned rgb) {
     return f;
 }
 
-// TESTPICTURE: 3 x 2 of 0x336699; its 200 % density, 6 x 4 of 0x993366.
+// TESTPICTURE: 3 x 2 of 0x336699.
 const std::vector<unsigned char>& TestPicture() {
     static const std::vector<unsigned char> file = Bmp(3, 2, 0x336699);
-    return file;
-}
-const std::vector<unsigned char>& TestPictureAt200() {
-    static const std::vector<unsigned char> file = Bmp(6, 4, 0x993366);
     return file;
 }
 
@@ -93,12 +93,21 @@ std::unique_ptr<FormPeer> RecordingBackend::CreateFormPeer(TForm& form, FormPeer
     return std::make_unique<Peer>(*this, form);
 }
 
-#define VCL_RECORDED_PEER(Kind)                                                                  \
-    std::unique_ptr<ControlPeer> RecordingBackend::Create##Kind##Peer(T##Kind& c, ControlPeer&) { \
-        return Made(*this, T##Kind::kClassName, c);                                              \
-    }
-VCL_CONTROL_KINDS(VCL_RECORDED_PEER)
-#undef VCL_RECORDED_PEER
+namespace {
+// "TButton" for a vcl::TButton.
+std::string KindName(const TControl& c) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string s = status == 0 && name ? name : typeid(c).name();
+    std::free(name);
+    const std::size_t colon = s.rfind("::");
+    return colon == std::string::npos ? s : s.substr(colon + 2);
+}
+}  // namespace
+
+std::unique_ptr<ControlPeer> RecordingBackend::CreatePeer(TControl& c, ControlPeer&) {
+    return Made(*this, KindName(c).c_str(), c);
+}
 
 void RecordingBackend::WaitAndDispatch() {
     // A test whose loop would wait for ever fails instead.
@@ -115,7 +124,6 @@ void RecordingBackend::ShowErrorBox(const std::string& title, const std::string&
 std::span<const unsigned char> RecordingBackend::PictureResource(std::string_view name) {
     ++pictureReads;
     if (name == "TESTPICTURE") return TestPicture();
-    if (name == "TESTPICTURE_200") return TestPictureAt200();
     // The same picture as a BITMAP resource holds it: no file header.
     if (name == "TESTDIB") return std::span(TestPicture()).subspan(14);
     return res::Find(name);

@@ -31,13 +31,12 @@ public:
     int ScreenPixelsPerInch() override { return ppi; }
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
     std::unique_ptr<FormPeer> CreateFormPeer(TForm& form, FormPeer* owner) override;
-    VCL_PEER_FACTORY_OVERRIDES
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control, ControlPeer& parent) override;
     void WaitAndDispatch() override;
     void Wake() override { ++wakes; }
     int wakes = 0;
     void ShowErrorBox(const std::string& title, const std::string& text) override;
-    // TESTPICTURE: a 3 x 2 .bmp file (and TESTPICTURE_200, a 6 x 4 one of
-    // another colour, its 200 % density), TESTDIB the same as a DIB; anything
+    // TESTPICTURE: a 3 x 2 .bmp file, TESTDIB the same as a DIB; anything
     // else from the program's own resources, where the test links them.
     std::span<const unsigned char> PictureResource(std::string_view name) override;
     int pictureReads = 0;

@@ -15,6 +15,7 @@ char Letter(TColor c) {
     switch (c) {
     case clBtnFace: return 'F';
     case cl3DLight: return 'L';
+    case clWindow: return 'V';
     case clBtnHighlight: return 'H';
     case clBtnShadow: return 'S';
     case cl3DDkShadow: return 'D';
@@ -30,6 +31,7 @@ std::string ColorName(TColor c) {
     switch (c) {
     case clBtnFace: return "clBtnFace";
     case cl3DLight: return "cl3DLight";
+    case clWindow: return "clWindow";
     case clBtnHighlight: return "clBtnHighlight";
     case clBtnShadow: return "clBtnShadow";
     case cl3DDkShadow: return "cl3DDkShadow";

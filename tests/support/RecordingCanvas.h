@@ -21,11 +21,13 @@ public:
     // line textHeight high.
     int charWidth = 6;
     int textHeight = 13;
+    // Device pixels to one of the core's, as a Wayland output at 200 % has 2.
+    int deviceScale = 1;
     // "fill 0,0 75x25 clBtnFace", "hline 1,1..73 clBtnHighlight",
     // "text 25,6 'Exit' u1 clWindowText", "clip 3,3 69x19", "unclip", ...
     std::vector<std::string> log;
     // Rows of the grid: F clBtnFace, L cl3DLight, H clBtnHighlight,
-    // S clBtnShadow, D cl3DDkShadow, K clBlack, W clWhite, '.' the focus
+    // S clBtnShadow, D cl3DDkShadow, K clBlack, W clWhite, V clWindow, '.' the focus
     // rectangle, '#' any other colour. Text and pictures are not set.
     std::vector<std::string> pixels;
 
@@ -38,6 +40,7 @@ public:
     void TextOut(int left, int top, std::string_view text, const TFont& font, TColor color,
                  int underline = -1) override;
     void DrawPicture(const TBitmap& picture, const TRect& r) override;
+    int DeviceScale() const override { return deviceScale; }
     void PushClip(const TRect& r) override;
     void PopClip() override;
 

@@ -23,7 +23,6 @@ namespace {
 // a panel.
 struct TUndescribed : TWinControl {
     using TWinControl::TWinControl;
-    std::unique_ptr<ControlPeer> MakePeer(Backend&, ControlPeer&) override { return nullptr; }
 };
 static_assert(std::is_abstract_v<TUndescribed>);
 

@@ -88,6 +88,18 @@ TEST(XSettingsList, EveryTypeInEitherByteOrder) {
     }
 }
 
+// A NUL inside a string or a name ends it, as GTK reads them: the theme
+// "Adwaita\0-dark" is Adwaita, and light.
+TEST(XSettingsList, StringsEndAtTheirFirstNul) {
+    List list(false);
+    list.String(std::string("Net/ThemeName\0x", 15), std::string("Adwaita\0-dark", 13));
+    const auto parsed = ParseXSettings(list.bytes);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)[0].Name, "Net/ThemeName");
+    EXPECT_EQ((*parsed)[0].StringValue, "Adwaita");
+    EXPECT_EQ(DesktopColorScheme(std::nullopt, std::nullopt, (*parsed)[0].StringValue), TColorScheme::Light);
+}
+
 // Whatever another client wrote: every cut, and lengths and counts past the
 // end, give nothing rather than a read beyond the bytes.
 TEST(XSettingsList, MalformedListsGiveNothing) {

@@ -15,6 +15,7 @@
 #include "Kinds.h"
 #include "Published.h"
 #include "RecordingBackend.h"
+#include "RecordingCanvas.h"
 #include "TestForm.h"
 #include "StdCtrls.h"
 
@@ -319,20 +320,23 @@ TEST(Controls, ALabelShowsItsParentsColourUntilGivenItsOwn) {
     EXPECT_EQ(own->Panel1->Color(), clBtnFace);
 }
 
-TEST(Kinds, EveryListedKindIsMadeByItsOwnClassWithItsOwnSettings) {
-    std::vector<std::pair<std::string, const std::type_info*>> kinds;
-#define LISTED(Kind) kinds.emplace_back(T##Kind::kClassName, &typeid(T##Kind));
-    VCL_CONTROL_KINDS(LISTED)
-#undef LISTED
-    ASSERT_EQ(kinds.size(), 4u);
+TEST(Kinds, EachKindIsMadeByItsOwnClassWithItsOwnSettings) {
+    const std::pair<std::string, const std::type_info*> kinds[] = {
+        {TLabel::kClassName, &typeid(TLabel)},
+        {TButton::kClassName, &typeid(TButton)},
+        {TPanel::kClassName, &typeid(TPanel)},
+        {TImage::kClassName, &typeid(TImage)},
+    };
     for (const auto& [name, type] : kinds) {
         SCOPED_TRACE(name);
         const ControlKind* kind = FindControlKind(name);
         ASSERT_NE(kind, nullptr);
         std::unique_ptr<TControl> made(kind->Create(nullptr));
         EXPECT_TRUE(typeid(*made) == *type);
-        EXPECT_TRUE(kind->Properties.count("Left"));
+        EXPECT_TRUE(kind->Properties().count("Left"));
     }
+    // Every registered kind is found by its name.
+    for (std::string_view name : ControlKindNames()) EXPECT_NE(FindControlKind(name), nullptr) << name;
     EXPECT_EQ(FindControlKind("TForm"), nullptr);  // a form holds kinds, it is none
     EXPECT_EQ(FindControlKind("TCheckBox"), nullptr);
 }
@@ -564,28 +568,64 @@ TEST(Pictures, RectangleAtItsOwnSizeCentredOrStretched) {
     EXPECT_EQ(image.PictureRect(), TRect{});
 }
 
-TEST(Pictures, AtTheFormsScaleFromTheNearestDensityAtOrAboveIt) {
-    // TESTPICTURE is 3 x 2 of 0x336699; TESTPICTURE_200 is 6 x 4 of 0x993366.
+// The program draws TESTPICTURE at any scale: the scale's size, every pixel
+// telling the scale it was drawn for. TESTDIB, the same picture, it does not.
+int testDrawings = 0;
+const TPictureDrawingRegistrar kTestDrawing("TESTPICTURE", [](int num, int den) {
+    ++testDrawings;
+    const int w = MulDiv(3, num, den), h = MulDiv(2, num, den);
+    return TBitmap{w, h, 24, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), 0xFF000000u | num << 8 | den)};
+});
+
+TEST(Pictures, DrawnAtTheFormsScaleOnceTheResourceAtItsOwn) {
+    // The form's scale is its text height over the design's, 13.
     struct Case {
         int ppi;
         int w, h;
         std::uint32_t pixel;
+        int drawings;
     };
     const Case cases[] = {
-        {96, 3, 2, 0xFF336699u},   // its own size, its own pixels
-        {144, 5, 3, 0xFF993366u},  // 20 / 13: the 200 % one, reduced
-        {192, 6, 4, 0xFF993366u},  // 26 / 13: the 200 % one as it is
-        {384, 12, 8, 0xFF993366u}, // beyond the densest: the densest, enlarged
+        {96, 3, 2, 0xFF336699u, 0},          // the resource's own pixels: nothing drawn
+        {120, 4, 2, 0xFF000000u | 16 << 8 | 13, 1},  // 16 / 13
+        {144, 5, 3, 0xFF000000u | 20 << 8 | 13, 1},  // 20 / 13
+        {192, 6, 4, 0xFF000000u | 26 << 8 | 13, 1},
+        {384, 12, 8, 0xFF000000u | 52 << 8 | 13, 1},
+        {72, 2, 1, 0xFF000000u | 9 << 8 | 13, 1},    // a smaller scale is drawn too
     };
     for (const Case& c : cases) {
         Recorder().ppi = c.ppi;
         auto form = Load(kGood);
-        const auto& picture = form->Image1->Picture();
-        ASSERT_NE(picture, nullptr) << c.ppi;
-        EXPECT_EQ(picture->Width, c.w) << c.ppi;
-        EXPECT_EQ(picture->Height, c.h) << c.ppi;
-        EXPECT_EQ(picture->Pixels, std::vector<std::uint32_t>(static_cast<std::size_t>(c.w * c.h), c.pixel)) << c.ppi;
+        testDrawings = 0;
+        for (int twice = 0; twice < 2; ++twice) {
+            const auto& picture = form->Image1->Picture();
+            ASSERT_NE(picture, nullptr) << c.ppi;
+            EXPECT_EQ(picture->Width, c.w) << c.ppi;
+            EXPECT_EQ(picture->Height, c.h) << c.ppi;
+            EXPECT_EQ(picture->Pixels, std::vector<std::uint32_t>(static_cast<std::size_t>(c.w * c.h), c.pixel)) << c.ppi;
+        }
+        EXPECT_EQ(testDrawings, c.drawings) << c.ppi << ": drawn once for the scale";
         EXPECT_EQ(form->Image1->PictureRect(), (TRect{0, 0, c.w, c.h})) << c.ppi;
+    }
+    Recorder().ppi = 96;
+}
+
+TEST(Pictures, OnADenserDeviceDrawnForItsPixelsIntoTheFormsRectangle) {
+    // A 200 % output: the core lays out in its own pixels, the picture comes
+    // at twice the form's scale, 1:1 in device pixels.
+    for (int ppi : {96, 144}) {
+        Recorder().ppi = ppi;
+        auto form = Load(kGood);
+        const TRect place = form->Image1->PictureRect();
+        const int th = ppi == 96 ? 13 : 20;
+        vcl::testing::RecordingCanvas canvas;
+        canvas.deviceScale = 2;
+        form->Image1->Paint(canvas);
+        EXPECT_EQ(canvas.log, std::vector<std::string>{"picture " + std::to_string(MulDiv(3, 2 * th, 13)) + "x" +
+                                                       std::to_string(MulDiv(2, 2 * th, 13)) + " into 0,0 " +
+                                                       std::to_string(place.Width()) + "x" +
+                                                       std::to_string(place.Height())})
+            << ppi;
     }
     Recorder().ppi = 96;
 }
@@ -623,6 +663,21 @@ TEST(Pictures, DecodedOnceFromTheBackendsBytesAndShared) {
     EXPECT_EQ(LoadPicture("TESTDIB"), dib);
     EXPECT_EQ(Recorder().pictureReads, reads + 1);
     EXPECT_EQ(LoadPicture("NOPICTURE"), nullptr);
+}
+
+TEST(Pictures, NotDrawnResizedFromItsOwnSize) {
+    Recorder().ppi = 144;
+    auto form = Load(kGood);
+    testDrawings = 0;
+    form->Image1->SetPictureResource("TESTDIB");
+    const auto& picture = form->Image1->Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width, 5);
+    EXPECT_EQ(picture->Height, 3);
+    EXPECT_EQ(picture->Pixels, std::vector<std::uint32_t>(15, 0xFF336699u));
+    EXPECT_EQ(testDrawings, 0);
+    EXPECT_EQ(DrawPicture("TESTDIB", 2, 1), nullptr);
+    Recorder().ppi = 96;
 }
 
 TEST(Panels, BevelRingsOuterFirstEachBevelWidthDeep) {

@@ -187,6 +187,21 @@ JS
   sed -n "s/^js: $mark {/{/p" "$WL_LOG"
 }
 
+# kwin_run JS: JS run inside KWin, through its scripting (the workspace,
+# its windows and their signals); returns once it has run. It stays
+# loaded, so that a function it connects to a signal is called until KWin
+# ends. What it prints is in KWin's log, as lines "js: ...".
+kwin_run() {
+  [ "$WL_COMPOSITOR" = kwin ] || wl_fail "kwin_run: no KWin running" || return 1
+  local script mark
+  script=$(mktemp "$WL_RUNTIME/run-XXXXXXXX.js")
+  mark=$(basename "$script" .js)
+  printf '%s\nprint("%s end");\n' "$1" "$mark" >"$script"
+  kwin_dbus /Scripting org.kde.kwin.Scripting.loadScript "$script" "$mark" >/dev/null &&
+    kwin_dbus /Scripting org.kde.kwin.Scripting.start >/dev/null || return 1
+  eventually 5 grep -q "^js: $mark end\$" "$WL_LOG" || wl_fail "kwin_run: KWin ran no script"
+}
+
 kwin_dbus() {
   local path=$1 method=$2
   shift 2

@@ -3,13 +3,14 @@
 bus (GDBus, through gi: an implementation of the wire that is not the
 program's), for a test that needs what Debian 12's portal lacks: contrast.
 
-    portal.py STATE READY
+    portal.py STATE READY [DELAY]
 
 STATE holds "SCHEME CONTRAST" (color-scheme 0 none, 1 dark, 2 light;
 contrast 0 none, 1 high), read at start and again on SIGHUP, when each key
 that changed is announced by SettingChanged. READY is made once the name
-is owned, and again once a SIGHUP's state is in force. Ends when the bus
-does, or on SIGTERM.
+is owned, and again once a SIGHUP's state is in force. DELAY: each call
+answered that many seconds late, or, "never", left unanswered for ever (a
+hung portal). Ends when the bus does, or on SIGTERM.
 """
 import signal
 import sys
@@ -40,13 +41,25 @@ def read_state(path):
 
 def main():
     state_file, ready = sys.argv[1], sys.argv[2]
+    delay = sys.argv[3] if len(sys.argv) > 3 else "0"
     values = read_state(state_file)
     loop = GLib.MainLoop()
     conn = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     conn.set_exit_on_close(False)
     conn.connect("closed", lambda *_: loop.quit())
 
+    held = []  # the calls left unanswered, kept alive
+
     def on_call(_conn, _sender, _path, _interface, method, params, invocation):
+        if delay == "never":
+            held.append(invocation)
+        elif float(delay) > 0:
+            GLib.timeout_add(int(float(delay) * 1000),
+                             lambda: answer(method, params, invocation) or GLib.SOURCE_REMOVE)
+        else:
+            answer(method, params, invocation)
+
+    def answer(method, params, invocation):
         namespace, key = params.unpack()
         if method == "Read" and namespace == NAMESPACE and key in values:
             # As portals of version 1 answer: the value in one variant more.

@@ -86,19 +86,24 @@ window_shot() {
 start_kwin KWIN 1.5
 WAYLAND_DEBUG=client start_app "$DATE"
 listed() { kwin_window "$@" >/dev/null; }
-main_w=$(logical "$(scaled 262)") main_h=$(logical "$(scaled 142)")
+# The client area: the design's outer 262 x 142 scaled, less the frame its
+# description assumes (4 px borders, a 19 px caption bar), scaled too; KWin's
+# frame is around it.
+client_w() { echo $(($(scaled 262) - 2 * $(scaled 4))); }
+client_h() { echo $(($(scaled 142) - $(scaled 19) - 2 * $(scaled 4))); }
+main_w=$(logical "$(client_w)") main_h=$(logical "$(client_h)")
 laid_out() { [ "$(kwin_window "$APP_ID" width height)" = "$1 $2" ]; }
 eventually 5 laid_out "$main_w" "$main_h" || true
 read -r id x y w h <<<"$(kwin_window "$APP_ID" id x y width height)"
-check "main window: 262 x 142 designed, 403 x 218 device pixels, a surface of 269 x 146" eq \
-  "$(scaled 262) $(scaled 142) $w $h" "403 218 269 146"
+check "main window: a client area of 391 x 177 device pixels, a surface of 261 x 118" eq \
+  "$(client_w) $(client_h) $w $h" "391 177 261 118"
 # libwayland's log of what the program asked.
 requests() { grep -E "$1" "$TMP/app.err" | tail -n 1 | sed 's/^\[[^]]*\] *//'; }
-check "main window: a buffer of 404 x 219, the surface times 1.5" eq \
-  "$(requests 'create_buffer' | grep -Eo ', 0, [0-9]+, [0-9]+,')" ", 0, 404, 219,"
-check "main window: drawn at buffer scale 1 through the viewport, onto 269 x 146" eq \
+check "main window: a buffer of 392 x 177, the surface times 1.5" eq \
+  "$(requests 'create_buffer' | grep -Eo ', 0, [0-9]+, [0-9]+,')" ", 0, 392, 177,"
+check "main window: drawn at buffer scale 1 through the viewport, onto 261 x 118" eq \
   "$(requests 'set_buffer_scale' | sed 's/.*\.//') $(requests 'set_destination' | sed 's/.*\.//')" \
-  "set_buffer_scale(1) set_destination(269, 146)"
+  "set_buffer_scale(1) set_destination(261, 118)"
 # KWin prefers 1 for a surface until it is on the output, then 1.5: the
 # form, shown at 1, is laid out again.
 check "the preferred scale changing: laid out again (1, then 1.5)" eq \
@@ -108,7 +113,7 @@ check "the preferred scale changing: laid out again (1, then 1.5)" eq \
 # On the output, from KWin's next frame: the surface at its position
 # times 1.5, rounded half up.
 dx=$(device "$x") dy=$(device "$y")
-window_shot main "$dx" "$dy" 404 219
+window_shot main "$dx" "$dy" 392 177
 # The Exit button, focused: its heavy frame and bevel, a device pixel
 # each, down a column clear of its caption and across its left edge.
 bx=$(scaled 48) by=$(scaled 80) bw=$(scaled 75) bh=$(scaled 25)
@@ -126,7 +131,7 @@ check "About's bevel, left to right: one device pixel a line" starts_ends "$abou
 check "About's bevel: no blended colour" only_scheme_colours "$about"
 # The date texts: drawn at 1.5, not the 2x drawing (sway's, the reference)
 # made smaller by 0.75.
-crop "$TMP/main.png" 0 0 403 110 "$TMP/labels.png"
+crop "$TMP/main.png" 0 0 391 110 "$TMP/labels.png"
 cp "$TMP/labels.png" "$ARTIFACTS/$TEST_NAME-labels.png"
 convert "$REF/labels-2.png" -resize 75% "$TMP/labels-2x-reduced.png"
 ours=$(black_share "$TMP/labels.png") reduced=$(black_share "$TMP/labels-2x-reduced.png")
@@ -188,13 +193,13 @@ stop_kwin
 
 # At 125 and 175 %: text 16 and 23 high (14 and 19 pixels for 11), the
 # main window laid out by it, its lines as crisp.
-for scale in "1.25 150 16 258 140" "1.75 210 23 266 144"; do
+for scale in "1.25 150 16 250 114" "1.75 210 23 258 116"; do
   read -r s S120 TH want_w want_h <<<"$scale"
   start_kwin KWIN "$s"
   start_app "$DATE"
   eventually 5 laid_out "$want_w" "$want_h" || true
   read -r x y w h <<<"$(kwin_window "$APP_ID" x y width height)"
-  check "at $s: the main window $(scaled 262) x $(scaled 142) device pixels, a surface of $want_w x $want_h" \
+  check "at $s: the main window $(client_w) x $(client_h) device pixels, a surface of $want_w x $want_h" \
     eq "$w $h" "$want_w $want_h"
   window_shot "main-$s" "$(device "$x")" "$(device "$y")" "$(device "$w")" "$(device "$h")"
   bx=$(scaled 48) by=$(scaled 80) bh=$(scaled 25)

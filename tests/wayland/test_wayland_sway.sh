@@ -24,8 +24,9 @@ run_at_scale() {
   check "scale $s: app_id and title" eq "$(window_field "$MAIN_TITLE" app_id)" "$APP_ID"
   x=$(window_field "$MAIN_TITLE" x) y=$(window_field "$MAIN_TITLE" y)
   w=$(window_field "$MAIN_TITLE" width) h=$(window_field "$MAIN_TITLE" height)
-  # 262 x 142 as designed: the text is 13 pixels high at every scale.
-  check "scale $s: content 262 x 142 logical pixels" eq "$w $h" "262 142"
+  # The client area, 254 x 115 as designed: the text is 13 pixels high at
+  # every scale, and sway's frame is around it.
+  check "scale $s: content 254 x 115 logical pixels" eq "$w $h" "254 115"
 
   if [ "$s" = 1 ]; then
     # Idle means asleep in poll, and no time spent.
@@ -42,7 +43,7 @@ run_at_scale() {
   wl_shot "$shot"
   convert "$shot" -crop "$((w * s))x$((h * s))+$((x * s))+$((y * s))" +repage "$TMP/client-$s.png"
   # The labels: both texts, today's date and its day number.
-  crop "$TMP/client-$s.png" 0 0 $((262 * s)) $((72 * s)) "$TMP/labels-$s.png"
+  crop "$TMP/client-$s.png" 0 0 $((254 * s)) $((72 * s)) "$TMP/labels-$s.png"
   # What they look like now, for review when the reference is to change.
   cp "$TMP/labels-$s.png" "$ARTIFACTS/$TEST_NAME-labels-$s.png"
   check "scale $s: the date texts as they should read" \
@@ -174,7 +175,7 @@ swaymsg "[app_id=\"$APP_ID\"] move position 20 20" >/dev/null
 labels_at_2x() {
   wl_shot "$TMP/rescaled.png" &&
     crop "$TMP/rescaled.png" $(($(window_field "$MAIN_TITLE" x) * 2)) $(($(window_field "$MAIN_TITLE" y) * 2)) \
-      524 144 "$TMP/labels-rescaled.png" &&
+      508 144 "$TMP/labels-rescaled.png" &&
     [ "$(pixels_differing "$TMP/labels-rescaled.png" "$REF/labels-2.png")" = 0 ]
 }
 eventually 3 labels_at_2x || true
@@ -192,8 +193,12 @@ check "the About box's parent is the main window" \
   grep -Eq "$about\.set_parent\($main\)" "$TMP/app.err"
 check "its size is fixed: minimum and maximum 402 x 265" \
   bash -c "grep -Eq '$about\.set_min_size\(402, 265\)' '$TMP/app.err' && grep -Eq '$about\.set_max_size\(402, 265\)' '$TMP/app.err'"
-wl_keys -k Return
+# A close request for the box is taken as OK, as a window manager's close
+# is on X11; the program goes on.
+swaymsg "[title=\"^About\"] kill" >/dev/null
 eventually 3 no_window "$ABOUT_TITLE" || true
+check "a close request closes the About box as OK does" no_window "$ABOUT_TITLE"
+check "and the program goes on" alive
 swaymsg "[app_id=\"$APP_ID\"] kill" >/dev/null
 wait_exit
 check "the close request ends the program with 0" eq "$EXIT_STATUS" 0

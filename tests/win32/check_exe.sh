@@ -49,13 +49,14 @@ wrestool -x -t 14 -n MAINICON "$EXE" >"$TMP/mainicon.ico"
 check "the image is 32 x 32 in 16 colours" eq "$(icotool -l "$TMP/mainicon.ico")" \
   "--icon --index=1 --width=32 --height=32 --bit-depth=4 --palette-size=16"
 check "ABOUTPICTURE is a bitmap" grep -q -- "--type=2 --name='ABOUTPICTURE'" <<<"$listing"
-# And for denser screens, drawn afresh: 1.25, 1.5, 2 and 3 times its size.
-for d in 125 150 200 300; do
-  wrestool -x --raw -t 2 -n "ABOUTPICTURE_$d" "$EXE" >"$TMP/about-$d.dib" 2>/dev/null || true
-  size=$(od -An -t d4 -j 4 -N 8 "$TMP/about-$d.dib" 2>/dev/null | xargs || true)
-  check "ABOUTPICTURE_$d is a bitmap of $(( (306 * d + 50) / 100 )) x $(( (142 * d + 50) / 100 ))" \
-    eq "$size" "$(( (306 * d + 50) / 100 )) $(( (142 * d + 50) / 100 ))"
-done
+# The one bitmap, app/about.bmp's DIB byte for byte: the program draws the
+# picture for denser screens itself.
+check "no other bitmap" eq "$(grep -c -- '--type=2 ' <<<"$listing")" 1
+if [ -n "${YT_ABOUT_PICTURE:-}" ]; then
+  wrestool -x --raw -t 2 -n ABOUTPICTURE "$EXE" >"$TMP/about.dib"
+  tail -c +15 "$YT_ABOUT_PICTURE" >"$TMP/about-file.dib"
+  check "ABOUTPICTURE is app/about.bmp without its file header" cmp -s "$TMP/about.dib" "$TMP/about-file.dib"
+fi
 
 # The version record as exiftool reads it.
 exif=$(exiftool -s -s -s -FileVersion -ProductVersion -FileDescription -FileVersionNumber \

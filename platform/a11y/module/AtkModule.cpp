@@ -29,14 +29,31 @@
 namespace a11y {
 namespace {
 
-// ATK's state for each of the host's bits; Enabled is also Sensitive.
-constexpr std::pair<unsigned, AtkStateType> kStateMap[] = {
-    {kEnabled, ATK_STATE_ENABLED},     {kEnabled, ATK_STATE_SENSITIVE},
-    {kVisible, ATK_STATE_VISIBLE},     {kShowing, ATK_STATE_SHOWING},
-    {kFocusable, ATK_STATE_FOCUSABLE}, {kFocused, ATK_STATE_FOCUSED},
-    {kActive, ATK_STATE_ACTIVE},       {kModal, ATK_STATE_MODAL},
-    {kResizable, ATK_STATE_RESIZABLE}, {kDefault, ATK_STATE_DEFAULT},
-};
+// ATK's state for each of the host's; a state missing here fails the build.
+constexpr AtkStateType AtkStateOf(StateIndex i) {
+    switch (i) {
+    case kIndexEnabled: return ATK_STATE_ENABLED;
+    case kIndexVisible: return ATK_STATE_VISIBLE;
+    case kIndexShowing: return ATK_STATE_SHOWING;
+    case kIndexFocusable: return ATK_STATE_FOCUSABLE;
+    case kIndexFocused: return ATK_STATE_FOCUSED;
+    case kIndexActive: return ATK_STATE_ACTIVE;
+    case kIndexModal: return ATK_STATE_MODAL;
+    case kIndexResizable: return ATK_STATE_RESIZABLE;
+    case kIndexDefault: return ATK_STATE_DEFAULT;
+    case kIndexChecked: return ATK_STATE_CHECKED;
+    case kStateCount: break;
+    }
+    return ATK_STATE_INVALID;
+}
+
+// Each ATK state the host's bits make; Enabled is also Sensitive.
+template <class F>
+void ForEachAtkState(unsigned bits, F&& f) {
+    for (unsigned i = 0; i < kStateCount; ++i)
+        if (bits & (1u << i)) f(AtkStateOf(static_cast<StateIndex>(i)));
+    if (bits & kEnabled) f(ATK_STATE_SENSITIVE);
+}
 
 // What GLib and the libraries on it print goes nowhere unless
 // YT_A11Y_DEBUG asks for it: a desktop without a working accessibility bus
@@ -230,8 +247,7 @@ std::vector<Node> AtkModule::ShownForms() {
 
 AtkStateSet* AtkModule::StateSet(unsigned states) {
     AtkStateSet* set = atk_state_set_new();
-    for (const auto& [bit, state] : kStateMap)
-        if (states & bit) atk_state_set_add_state(set, state);
+    ForEachAtkState(states, [&](AtkStateType state) { atk_state_set_add_state(set, state); });
     return set;
 }
 
@@ -284,8 +300,7 @@ void AtkModule::DiffStates(Node node, bool turningOn) {
         SetReportedStates(object, turningOn ? was | changed : was & ~changed);
         const bool form = host_.Parent(n) == nullptr;
         if (form && (changed & kActive)) g_signal_emit_by_name(object, turningOn ? "activate" : "deactivate");
-        for (const auto& [bit, state] : kStateMap)
-            if (changed & bit) atk_object_notify_state_change(object, state, turningOn);
+        ForEachAtkState(changed, [&](AtkStateType state) { atk_object_notify_state_change(object, state, turningOn); });
     };
     std::vector<Node> roots;
     if (node) roots.push_back(node);

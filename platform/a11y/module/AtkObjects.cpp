@@ -354,6 +354,7 @@ AtkObject* NewControlObject(Tree& tree, Node node, Role role) {
     case Role::Dialog: type = windowType; atkRole = ATK_ROLE_DIALOG; break;
     case Role::Label: type = labelType; atkRole = ATK_ROLE_LABEL; break;
     case Role::PushButton: type = buttonType; atkRole = ATK_ROLE_PUSH_BUTTON; break;
+    case Role::CheckBox: type = buttonType; atkRole = ATK_ROLE_CHECK_BOX; break;
     case Role::Image: type = imageType; atkRole = ATK_ROLE_IMAGE; break;
     case Role::Panel: break;
     }

@@ -3,10 +3,9 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
-#include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,10 +29,6 @@
 #include "Resources.h"
 #include "x11/Atoms.h"
 #include "x11/StartupNotify.h"
-#ifdef YT_WAYLAND_MODULE_DIR
-#include "Module.h"
-#include "ModulePaths.h"
-#endif
 
 namespace vcl {
 namespace fltk {
@@ -92,8 +87,13 @@ void FltkBackend::Open() {
     const char* name = std::getenv("DISPLAY");
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
-        const std::string why = name && *name ? std::string("cannot open display \"") + name + "\""
-                                              : std::string("cannot open display: DISPLAY is not set");
+        std::string why;
+        if (name && *name)
+            why = std::string("cannot open display \"") + name + "\"";
+        else if (!waylandFailure_.empty())
+            why = waylandFailure_ + ", and DISPLAY is not set";
+        else
+            why = "cannot open display: DISPLAY is not set";
         throw Exception(std::string(program_invocation_short_name) + ": " + why);
     }
     x11::Startup().TakeFromEnvironment();
@@ -112,6 +112,10 @@ void FltkBackend::Open() {
     Fl::warning = IgnoreWarning;
     fl_open_display(d);
     Fl::warning = warning;
+    // Key repeat as press, press, ... release, as on the other systems: the
+    // server's release before each repeated press would let a held Space
+    // click again and again.
+    XkbSetDetectableAutoRepeat(d, True, nullptr);
     DisplayName() = DisplayString(d);
     // A write to a server that has gone away must come back as an error
     // (and so to LostDisplay), not kill the program with SIGPIPE.
@@ -139,20 +143,8 @@ std::unique_ptr<vcl::FormPeer> FltkBackend::CreateFormPeer(TForm& form, vcl::For
     return std::make_unique<FormPeer>(form, static_cast<FormPeer*>(owner));
 }
 
-std::unique_ptr<ControlPeer> FltkBackend::CreateLabelPeer(TLabel& label, ControlPeer& parent) {
-    return std::make_unique<LabelPeer>(label, ContainerOf(parent));
-}
-
-std::unique_ptr<ControlPeer> FltkBackend::CreateButtonPeer(TButton& button, ControlPeer& parent) {
-    return std::make_unique<ButtonPeer>(button, ContainerOf(parent));
-}
-
-std::unique_ptr<ControlPeer> FltkBackend::CreatePanelPeer(TPanel& panel, ControlPeer& parent) {
-    return std::make_unique<PanelPeer>(panel, ContainerOf(parent));
-}
-
-std::unique_ptr<ControlPeer> FltkBackend::CreateImagePeer(TImage& image, ControlPeer& parent) {
-    return std::make_unique<ImagePeer>(image, ContainerOf(parent));
+std::unique_ptr<ControlPeer> FltkBackend::CreatePeer(TControl& control, ControlPeer& parent) {
+    return std::make_unique<PaintedPeer>(control, ContainerOf(parent));
 }
 
 void FltkBackend::WaitAndDispatch() {
@@ -185,81 +177,9 @@ std::span<const unsigned char> FltkBackend::PictureResource(std::string_view nam
     return res::Find(name);
 }
 
+std::unique_ptr<Backend> CreateBackend(std::string& /*why*/, std::string& tried) {
+    return std::make_unique<FltkBackend>(tried);
+}
+
 }  // namespace fltk
-
-namespace {
-
-// YEARTALLY_BACKEND, in the manner of GDK_BACKEND: x11 or wayland, else
-// the one the session offers.
-enum class Choice { automatic, x11, wayland };
-
-Choice ChosenBackend() {
-    const char* v = std::getenv("YEARTALLY_BACKEND");
-    if (!v || !*v) return Choice::automatic;
-    if (std::strcmp(v, "x11") == 0) return Choice::x11;
-    if (std::strcmp(v, "wayland") == 0) return Choice::wayland;
-    std::fprintf(stderr, "%s: YEARTALLY_BACKEND=\"%s\" is not a backend: x11 or wayland\n",
-                 program_invocation_short_name, v);
-    std::exit(1);
-}
-
-#ifdef YT_WAYLAND_MODULE_DIR
-// A compositor is there to ask: WAYLAND_DISPLAY names one, or the default
-// socket exists (as GTK and FLTK decide).
-bool CompositorNamed() {
-    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) return true;
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    if (!dir || !*dir) return false;
-    struct stat st {};
-    return stat((std::string(dir) + "/wayland-0").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
-// The Wayland backend, connected; null where the module is missing or no
-// compositor answers. `why` says which.
-std::unique_ptr<Backend> LoadWayland(std::string& why) {
-    why = "the Wayland module " YT_WAYLAND_MODULE_FILE " is not installed";
-    for (const std::string& path : rtl::ModuleCandidates(YT_WAYLAND_MODULE_FILE, YT_WAYLAND_MODULE_DIR)) {
-        if (access(path.c_str(), R_OK) != 0) continue;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            why = dlerror();
-            continue;
-        }
-        auto entry = reinterpret_cast<YtWaylandEntry>(dlsym(handle, YT_WAYLAND_MODULE_ENTRY));
-        if (!entry) {
-            why = path + " is not the program's Wayland module";
-            continue;  // left loaded: whatever it set up stays valid
-        }
-        if (Backend* b = entry(YT_WAYLAND_MODULE_ABI)) return std::unique_ptr<Backend>(b);
-        const char* d = std::getenv("WAYLAND_DISPLAY");
-        why = std::string("cannot connect to the Wayland compositor \"") + (d && *d ? d : "wayland-0") + "\"";
-        return nullptr;
-    }
-    return nullptr;
-}
-#endif
-
-}  // namespace
-
-std::unique_ptr<Backend> CreatePlatformBackend() {
-    const Choice choice = ChosenBackend();
-#ifdef YT_WAYLAND_MODULE_DIR
-    if (choice == Choice::wayland || (choice == Choice::automatic && CompositorNamed())) {
-        std::string why;
-        if (auto b = LoadWayland(why)) return b;
-        // Asked for by name, it is that or nothing; otherwise X11 quietly.
-        if (choice == Choice::wayland) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
-            std::exit(1);
-        }
-    }
-#else
-    if (choice == Choice::wayland) {
-        std::fprintf(stderr, "%s: built without the Wayland backend\n", program_invocation_short_name);
-        std::exit(1);
-    }
-#endif
-    return std::make_unique<fltk::FltkBackend>();
-}
-
 }  // namespace vcl

@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <utility>
 
 #include "Backend.h"
 
@@ -27,12 +28,17 @@ namespace vcl::fltk {
 
 class FltkBackend : public Backend {
 public:
+    FltkBackend() = default;
+    // After a Wayland compositor was tried and failed: what Open says, with
+    // the missing DISPLAY, where there is no X server either.
+    explicit FltkBackend(std::string waylandFailure) : waylandFailure_(std::move(waylandFailure)) {}
+
     void Open() override;
     int ScreenPixelsPerInch() override { return ppi_; }
     TextExtent MeasureText(const TFont& font, int designPpi, std::string_view text) override;
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
-    VCL_PEER_FACTORY_OVERRIDES
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control, ControlPeer& parent) override;
 
     void WaitAndDispatch() override;
     void Wake() override;
@@ -40,8 +46,13 @@ public:
     std::span<const unsigned char> PictureResource(std::string_view name) override;
 
 private:
+    std::string waylandFailure_;
     int ppi_ = 96;
     ::Window wake_ = 0;
 };
+
+// For the list of backends: X11 opens at Open, where it says what stands in
+// its way, after what the backends tried before (`tried`).
+std::unique_ptr<Backend> CreateBackend(std::string& why, std::string& tried);
 
 }  // namespace vcl::fltk

@@ -11,7 +11,7 @@
 namespace vcl::fltk {
 
 Fl_RGB_Image& RgbPicture::Of(const TBitmap& bmp) {
-    if (rgb_ && source_ == &bmp) return *rgb_;
+    if (rgb_ && serial_ == bmp.Serial) return *rgb_;
     data_.resize(static_cast<std::size_t>(bmp.Width) * bmp.Height * 3);
     for (std::size_t i = 0; i < bmp.Pixels.size() && i * 3 + 2 < data_.size(); ++i) {
         const std::uint32_t p = bmp.Pixels[i];
@@ -20,7 +20,7 @@ Fl_RGB_Image& RgbPicture::Of(const TBitmap& bmp) {
         data_[i * 3 + 2] = static_cast<unsigned char>(p);
     }
     rgb_ = std::make_unique<Fl_RGB_Image>(data_.data(), bmp.Width, bmp.Height, 3);
-    source_ = &bmp;
+    serial_ = bmp.Serial;
     return *rgb_;
 }
 

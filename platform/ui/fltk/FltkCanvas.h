@@ -22,7 +22,7 @@ public:
 private:
     std::vector<unsigned char> data_;
     std::unique_ptr<Fl_RGB_Image> rgb_;
-    const TBitmap* source_ = nullptr;
+    std::uint64_t serial_ = 0;  // of the picture converted: an address may be another's later
 };
 
 // Clipped to the widget from construction to destruction; fonts resolved

@@ -80,12 +80,17 @@ int FormWidget::handle(int event) {
                 FormPeer::ActivateTopModal();
                 return 1;
             }
-            return Fl_Double_Window::handle(event);
-        case FL_RELEASE:
+            // The pointer is the core's: it decides what a press does.
+            if (Fl::event_button() == FL_LEFT_MOUSE) form_.PointerDown(Fl::event_x(), Fl::event_y());
+            return 1;
         case FL_DRAG:
+            form_.PointerMove(Fl::event_x(), Fl::event_y());
+            return 1;
+        case FL_RELEASE:
+            if (Fl::event_button() == FL_LEFT_MOUSE) form_.PointerUp(Fl::event_x(), Fl::event_y());
+            return 1;
         case FL_MOUSEWHEEL:
-            if (!form_.Enabled()) return 1;
-            return Fl_Double_Window::handle(event);
+            return 1;
         case FL_KEYBOARD:
             return form_.PreviewKey(true) ? 1 : HandleKey();
         case FL_KEYUP:

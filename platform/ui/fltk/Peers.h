@@ -1,5 +1,5 @@
 // The native side of each control other than a form: one FLTK widget in
-// the widget of its parent.
+// the widget of its parent, the same for every kind.
 #pragma once
 
 #include <FL/Fl_Group.H>
@@ -38,26 +38,13 @@ private:
     TControl& control_;
 };
 
-class LabelPeer : public WidgetPeer {
+// Every control's peer: a painted widget, which holds the widgets of the
+// controls inside it.
+class PaintedPeer : public WidgetPeer, public ContainerPeer {
 public:
-    LabelPeer(TLabel& label, ContainerPeer& parent) : WidgetPeer(label, new LabelWidget(label), parent) {}
-};
-
-class ButtonPeer : public WidgetPeer {
-public:
-    ButtonPeer(TButton& button, ContainerPeer& parent) : WidgetPeer(button, new ButtonWidget(button), parent) {}
-    ButtonWidget& Widget() { return *static_cast<ButtonWidget*>(widget_); }
-};
-
-class PanelPeer : public WidgetPeer, public ContainerPeer {
-public:
-    PanelPeer(TPanel& panel, ContainerPeer& parent) : WidgetPeer(panel, new PanelWidget(panel), parent) {}
-    Fl_Group& Group() override { return *static_cast<PanelWidget*>(widget_); }
-};
-
-class ImagePeer : public WidgetPeer {
-public:
-    ImagePeer(TImage& image, ContainerPeer& parent) : WidgetPeer(image, new ImageWidget(image), parent) {}
+    explicit PaintedPeer(TControl& control, ContainerPeer& parent)
+        : WidgetPeer(control, new PaintedWidget(control), parent) {}
+    Fl_Group& Group() override { return *static_cast<PaintedWidget*>(widget_); }
 };
 
 }  // namespace vcl::fltk

@@ -1,55 +1,26 @@
-// The FLTK widgets of the class library's controls. Each paints its control
-// through the core's look on an FltkCanvas; none takes the focus, which
-// belongs to the core.
+// The FLTK widget of every control the core paints: its look is the core's,
+// on an FltkCanvas; it takes no event (the form's widget hands the pointer
+// and the keys to the core) and no focus, which belongs to the core. A
+// group, so that a control that holds others (a panel) holds their widgets,
+// clipped to it.
 #pragma once
 
 #include <FL/Fl_Group.H>
-#include <FL/Fl_Widget.H>
 
-#include "ExtCtrls.h"
+#include "Controls.h"
 #include "FltkCanvas.h"
-#include "StdCtrls.h"
 
 namespace vcl::fltk {
 
-class LabelWidget : public Fl_Widget {
+class PaintedWidget : public Fl_Group {
 public:
-    explicit LabelWidget(TLabel& label);
+    explicit PaintedWidget(TControl& control);
     void draw() override;
     int handle(int) override { return 0; }
 
 private:
-    TLabel& label_;
-};
-
-class ButtonWidget : public Fl_Widget {
-public:
-    explicit ButtonWidget(TButton& button);
-    void draw() override;
-    int handle(int event) override;
-
-private:
-    TButton& button_;
-};
-
-class PanelWidget : public Fl_Group {
-public:
-    explicit PanelWidget(TPanel& panel);
-    void draw() override;
-
-private:
-    TPanel& panel_;
-};
-
-class ImageWidget : public Fl_Widget {
-public:
-    explicit ImageWidget(TImage& image);
-    void draw() override;
-    int handle(int) override { return 0; }
-
-private:
-    TImage& image_;
-    RgbPicture picture_;
+    TControl& control_;
+    RgbPicture picture_;  // what it last drew of a picture, ready for X
 };
 
 }  // namespace vcl::fltk

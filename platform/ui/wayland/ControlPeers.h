@@ -1,14 +1,13 @@
 // The peers of the controls: nodes of a form's drawing tree. A form paints
 // its whole tree into one buffer; each node paints its control through the
-// core's look and, for a button, takes the pointer.
+// core's look.
 #pragma once
 
 #include <vector>
 
 #include "Backend.h"
 #include "Canvas.h"
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
+#include "Controls.h"
 
 namespace vcl::wl {
 
@@ -26,16 +25,6 @@ public:
     const std::vector<Node*>& Children() const { return children_; }
 
     virtual void Paint(TCanvas&) {}
-    // The left button went down on it: whether it follows the pointer until
-    // the button is let go.
-    virtual bool Press() { return false; }
-    virtual void Drag(bool /*inside*/) {}
-    virtual void Release() {}
-
-    // Its rectangle in the form's client area.
-    TRect Bounds() const;
-    // The deepest visible node at (x, y) of the client area below this one.
-    Node* At(int x, int y, int left, int top);
 
 private:
     FormSurface& form_;
@@ -54,31 +43,16 @@ public:
     void StateChanged() override;
 };
 
-// A control that only paints: its look is the core's.
-template <class Kind>
-class PaintingPeer : public ControlNode {
+// Every control's peer: it paints the control's look, the core's; the
+// pointer goes to the form, which decides.
+class PaintedPeer : public ControlPeer, public Node {
 public:
-    PaintingPeer(Kind& control, Node& parent) : ControlNode(control, parent), control_(control) {}
-    void Paint(TCanvas& canvas) override { control_.Paint(canvas); }
-
-private:
-    Kind& control_;
-};
-
-using LabelPeer = PaintingPeer<TLabel>;
-using PanelPeer = PaintingPeer<TPanel>;
-using ImagePeer = PaintingPeer<TImage>;
-
-class ButtonPeer : public ControlNode {
-public:
-    ButtonPeer(TButton& button, Node& parent) : ControlNode(button, parent), button_(button) {}
-    void Paint(TCanvas& canvas) override { button_.Paint(canvas); }
-    bool Press() override;
-    void Drag(bool inside) override { button_.SetPressed(inside); }
-    void Release() override;
-
-private:
-    TButton& button_;
+    PaintedPeer(TControl& control, Node& parent) : Node(parent.Form(), &parent, control) {}
+    void Paint(TCanvas& canvas) override { Control().Paint(canvas); }
+    void BoundsChanged() override;
+    void CaptionChanged() override;
+    void FocusChanged() override;
+    void StateChanged() override;
 };
 
 }  // namespace vcl::wl

@@ -113,7 +113,7 @@ void FormSurface::DestroySurface() {
     Wl().Hidden(this);
     outputs_.clear();
     configured_ = false;
-    pressed_ = nullptr;
+    clientPressed_ = false;
     framePressed_ = false;
     cursorPart_ = TFramePart::Nowhere;
     decoration_.PointerLeft();
@@ -270,10 +270,6 @@ void FormSurface::Paint() {
     form_.Painted();
 }
 
-void FormSurface::Forget(Node* node) {
-    if (pressed_ == node) pressed_ = nullptr;
-}
-
 void FormSurface::PointerMoved(double x, double y) {
     pointerX_ = density_.Units(x);
     pointerY_ = density_.Units(y);
@@ -284,16 +280,13 @@ void FormSurface::PointerMoved(double x, double y) {
         WholeSize(w, h);
         decoration_.PointerMoved(px, py, w, h);
         if (decoration_.NeedsPaint()) Invalidate();
-        TrackCursor(pressed_ || framePressed_ ? cursorPart_ : decoration_.HitTest(px, py, w, h));
+        TrackCursor(clientPressed_ || framePressed_ ? cursorPart_ : decoration_.HitTest(px, py, w, h));
     }
-    if (!pressed_) return;
-    const TRect r = pressed_->Bounds();
-    const int cx = px - in.Left, cy = py - in.Top;
-    pressed_->Drag(cx >= r.Left && cy >= r.Top && cx < r.Right && cy < r.Bottom);
+    if (clientPressed_) form_.PointerMove(px - in.Left, py - in.Top);
 }
 
 void FormSurface::PointerLeft() {
-    if (pressed_) pressed_->Drag(false);
+    form_.PointerLeave();
     decoration_.PointerLeft();
     if (decoration_.NeedsPaint()) Invalidate();
     cursorPart_ = TFramePart::Nowhere;
@@ -312,7 +305,8 @@ void FormSurface::PointerButton(bool left, bool down, std::uint32_t serial, std:
     const int px = static_cast<int>(pointerX_), py = static_cast<int>(pointerY_);
     int w, h;
     WholeSize(w, h);
-    if (ownFrame_ && !pressed_ && (framePressed_ || (down && decoration_.HitTest(px, py, w, h) != TFramePart::Client))) {
+    if (ownFrame_ && !clientPressed_ &&
+        (framePressed_ || (down && decoration_.HitTest(px, py, w, h) != TFramePart::Client))) {
         const TFrameAction action = down ? decoration_.PointerPressed(left, px, py, w, h, time)
                                          : decoration_.PointerReleased(left, px, py, w, h);
         if (left) framePressed_ = down;
@@ -326,21 +320,19 @@ void FormSurface::PointerButton(bool left, bool down, std::uint32_t serial, std:
         if (down) RaiseModal(serial);
         return;
     }
+    if (!left) return;
     const TFrameInsets in = Frame();
-    if (down) {
-        if (!left || pressed_) return;
-        Node* n = At(px - in.Left, py - in.Top, 0, 0);
-        if (n && n->Press()) pressed_ = n;
-    } else if (left && pressed_) {
-        Node* n = pressed_;
-        pressed_ = nullptr;
-        n->Release();
-    }
+    clientPressed_ = down;
+    if (down)
+        form_.PointerDown(px - in.Left, py - in.Top);
+    else
+        form_.PointerUp(px - in.Left, py - in.Top);
 }
 
-void FormSurface::KeyboardFocus(bool active) {
+void FormSurface::KeyboardFocus(bool active, std::uint32_t serial) {
     form_.SetWindowActive(active);
     Invalidate();
+    if (active && !form_.Enabled()) RaiseModal(serial);
 }
 
 // As on X11: the core's keys, letters as typed; Ctrl takes nothing.

@@ -51,8 +51,6 @@ public:
     // handled.
     void Invalidate() { dirty_ = true; }
     void PaintIfDirty();
-    // A node is going away: it no longer follows the pointer.
-    void Forget(Node* node);
 
     // From the seat, in the surface's logical pixels; `serial` names the
     // event for what the compositor is asked in answer.
@@ -61,7 +59,10 @@ public:
     void PointerLeft();
     void Key(xkb_keysym_t sym, std::uint32_t codepoint, bool down, bool shift, bool alt, bool ctrl,
              std::uint32_t serial);
-    void KeyboardFocus(bool active);
+    // `serial` is the enter's: a window a modal one keeps from input hands
+    // the focus on to it, as Windows activates a modal dialog in its
+    // owner's place.
+    void KeyboardFocus(bool active, std::uint32_t serial);
 
     // From the compositor: the toplevel's next size and states, then the
     // configure that applies them; the frame's mode.
@@ -140,7 +141,7 @@ private:
     bool dirty_ = false;
     bool painted_ = false;
     double pointerX_ = 0, pointerY_ = 0;
-    Node* pressed_ = nullptr;  // follows the pointer while the left button is down
+    bool clientPressed_ = false;  // the left button went down on the client area
     bool framePressed_ = false;  // the left button went down on the frame
     TFramePart cursorPart_ = TFramePart::Nowhere;
 };

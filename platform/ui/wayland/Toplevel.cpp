@@ -114,7 +114,7 @@ void FormSurface::CaptionChanged() {
 void FormSurface::StateChanged() {
     // Disabled: the core let go of what the pointer held down.
     if (!form_.Enabled()) {
-        pressed_ = nullptr;
+        clientPressed_ = false;
         decoration_.PointerLeft();
     }
     Invalidate();

@@ -1,9 +1,8 @@
 #include "WaylandBackend.h"
 
-#include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "Dialogs.h"
 #include "FontFallback.h"
 #include "FormSurface.h"
+#include "Keyboard.h"
 #include "LoopSources.h"
 #include "Forms.h"
 #include "Module.h"
@@ -66,36 +66,6 @@ const wl_seat_listener kSeatListener = {
     [](void*, wl_seat*, const char*) {},
 };
 
-const wl_keyboard_listener kKeyboardListener = {
-    [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
-        B(data)->Keymap(format, fd, size);
-    },
-    [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s, wl_array*) { B(data)->KeyboardEnter(s); },
-    [](void* data, wl_keyboard*, std::uint32_t, wl_surface* s) { B(data)->KeyboardLeave(s); },
-    [](void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t time, std::uint32_t key, std::uint32_t state) {
-        B(data)->Key(key, state, time, serial);
-    },
-    [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t dep, std::uint32_t lat, std::uint32_t lock,
-       std::uint32_t group) { B(data)->Modifiers(dep, lat, lock, group); },
-    [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},  // no key repeat
-};
-
-const wl_pointer_listener kPointerListener = {
-    [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* s, wl_fixed_t x, wl_fixed_t y) {
-        B(data)->PointerEnter(serial, s, x, y);
-    },
-    [](void* data, wl_pointer*, std::uint32_t, wl_surface* s) { B(data)->PointerLeave(s); },
-    [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) { B(data)->PointerMotion(x, y); },
-    [](void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time, std::uint32_t button, std::uint32_t state) {
-        B(data)->PointerButton(button, state, serial, time);
-    },
-    [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
-    [](void*, wl_pointer*) {},
-    [](void*, wl_pointer*, std::uint32_t) {},
-    [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
-    [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
-    nullptr,  // version 8, not bound
-};
 
 const xdg_wm_base_listener kWmBaseListener = {
     [](void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); },
@@ -156,8 +126,7 @@ void WaylandBackend::Open() {
     unsetenv("XDG_ACTIVATION_TOKEN");
     unsetenv("DESKTOP_STARTUP_ID");
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!xkb_ || wakeFd_ < 0) Lost();
+    if (wakeFd_ < 0) Lost();
     FollowDesktopColours();
     InstallAccessibility();
 }
@@ -229,231 +198,10 @@ void WaylandBackend::Preferred(Density d) {
     density_ = d;
 }
 
-void WaylandBackend::Activate(wl_surface* surface) {
-    if (activationToken_.empty()) return;
-    if (activation_) xdg_activation_v1_activate(activation_, activationToken_.c_str(), surface);
-    activationToken_.clear();
-}
-
-namespace {
-struct TokenRequest {
-    WaylandBackend* backend;
-    wl_surface* target;
-};
-const xdg_activation_token_v1_listener kTokenListener = {
-    [](void* data, xdg_activation_token_v1* token, const char* text) {
-        auto* r = static_cast<TokenRequest*>(data);
-        // The window may have gone in the meantime.
-        if (r->backend->Shows(r->target)) r->backend->ActivateWith(text, r->target);
-        xdg_activation_token_v1_destroy(token);
-        delete r;
-    },
-};
-}  // namespace
-
-void WaylandBackend::ActivateFor(wl_surface* target, wl_surface* from, std::uint32_t serial) {
-    if (!activation_) return;
-    xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(activation_);
-    xdg_activation_token_v1_add_listener(token, &kTokenListener, new TokenRequest{this, target});
-    if (seat_) xdg_activation_token_v1_set_serial(token, serial, seat_);
-    xdg_activation_token_v1_set_surface(token, from);
-    xdg_activation_token_v1_commit(token);
-}
-
-void WaylandBackend::ActivateWith(const char* token, wl_surface* target) {
-    xdg_activation_v1_activate(activation_, token, target);
-}
-
-bool WaylandBackend::Shows(const wl_surface* surface) const {
-    return std::any_of(forms_.begin(), forms_.end(), [&](const FormSurface* f) { return f->Surface() == surface; });
-}
-
 int WaylandBackend::ScaleOf(wl_output* output) const {
     for (const Output& o : outputs_)
         if (o.output == output) return o.scale;
     return 0;
-}
-
-// ------------------------------------------------------------------ input
-
-void WaylandBackend::SeatCapabilities(std::uint32_t caps) {
-    const bool keyboard = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-    const bool pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
-    // Each virtual keyboard comes and goes with its own keymap.
-    if (keyboard && !keyboard_) {
-        keyboard_ = wl_seat_get_keyboard(seat_);
-        wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
-    } else if (!keyboard && keyboard_) {
-        DropKeyboard();
-    }
-    if (pointer && !pointer_) {
-        pointer_ = wl_seat_get_pointer(seat_);
-        wl_pointer_add_listener(pointer_, &kPointerListener, this);
-    } else if (!pointer && pointer_) {
-        if (wl_pointer_get_version(pointer_) >= WL_POINTER_RELEASE_SINCE_VERSION)
-            wl_pointer_release(pointer_);
-        else
-            wl_pointer_destroy(pointer_);
-        pointer_ = nullptr;
-        if (FormSurface* f = pointerFocus_) Later([this, f] { if (Alive(f)) f->PointerLeft(); });
-        pointerFocus_ = nullptr;
-    }
-}
-
-void WaylandBackend::DropKeyboard() {
-    if (wl_keyboard_get_version(keyboard_) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
-        wl_keyboard_release(keyboard_);
-    else
-        wl_keyboard_destroy(keyboard_);
-    keyboard_ = nullptr;
-    if (FormSurface* f = keyFocus_) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false); });
-    keyFocus_ = nullptr;
-    if (xkbState_) xkb_state_unref(xkbState_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    xkbState_ = nullptr;
-    keymap_ = nullptr;
-}
-
-void WaylandBackend::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0) {
-        close(fd);
-        return;
-    }
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return;
-    // The text may or may not end in a NUL within `size`.
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(map),
-                                                     strnlen(static_cast<const char*>(map), size),
-                                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    munmap(map, size);
-    if (!keymap) return;
-    if (xkbState_) xkb_state_unref(xkbState_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    xkbState_ = xkb_state_new(keymap_);
-}
-
-FormSurface* WaylandBackend::SurfaceOf(wl_surface* surface) const {
-    if (!surface) return nullptr;
-    for (FormSurface* f : forms_)
-        if (f->Surface() == surface) return f;
-    return nullptr;  // a frame's own surface, say
-}
-
-void WaylandBackend::KeyboardEnter(wl_surface* surface) {
-    keyFocus_ = SurfaceOf(surface);
-    if (FormSurface* f = keyFocus_) Later([this, f] { if (Alive(f)) f->KeyboardFocus(true); });
-}
-
-void WaylandBackend::KeyboardLeave(wl_surface* surface) {
-    FormSurface* f = SurfaceOf(surface);
-    if (f == keyFocus_) keyFocus_ = nullptr;
-    if (f) Later([this, f] { if (Alive(f)) f->KeyboardFocus(false); });
-}
-
-void WaylandBackend::Key(std::uint32_t key, std::uint32_t state, std::uint32_t time, std::uint32_t serial) {
-    if (!xkbState_ || !keyFocus_) return;
-    const xkb_keycode_t code = key + 8;
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(xkbState_, code);
-    const std::uint32_t cp = xkb_state_key_get_utf32(xkbState_, code);
-    auto active = [&](const char* mod) {
-        return xkb_state_mod_name_is_active(xkbState_, mod, XKB_STATE_MODS_EFFECTIVE) > 0;
-    };
-    const bool shift = active(XKB_MOD_NAME_SHIFT), alt = active(XKB_MOD_NAME_ALT), ctrl = active(XKB_MOD_NAME_CTRL);
-    const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    FormSurface* f = keyFocus_;
-    KeyNow now = KeyFacts(code, sym, time);
-    Later([=, this] {
-        if (!Alive(f)) return;
-        handlingKey_ = &now;
-        f->Key(sym, cp, down, shift, alt, ctrl, serial);
-        handlingKey_ = nullptr;
-    });
-}
-
-WaylandBackend::KeyNow WaylandBackend::KeyFacts(xkb_keycode_t code, xkb_keysym_t sym, std::uint32_t time) const {
-    KeyNow k;
-    k.keysym = sym;
-    k.keycode = code;  // evdev's code + 8, as X numbers keys
-    k.timestamp = time;
-    // The real modifiers, X's eight, in X's order.
-    static const char* const kReal[] = {"Shift", "Lock", "Control", "Mod1", "Mod2", "Mod3", "Mod4", "Mod5"};
-    for (unsigned i = 0; i < 8; ++i)
-        if (xkb_state_mod_name_is_active(xkbState_, kReal[i], XKB_STATE_MODS_EFFECTIVE) > 0) k.modifiers |= 1u << i;
-    char text[64] = {};
-    xkb_state_key_get_utf8(xkbState_, code, text, sizeof text);
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (first >= 0x20 && first != 0x7F) {
-        k.text = text;
-    } else if (xkb_keysym_get_name(sym, text, sizeof text) > 0) {
-        k.text = text;
-    }
-    return k;
-}
-
-void WaylandBackend::Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
-                               std::uint32_t group) {
-    if (xkbState_) xkb_state_update_mask(xkbState_, depressed, latched, locked, 0, 0, group);
-}
-
-void WaylandBackend::PointerEnter(std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-    pointerFocus_ = SurfaceOf(surface);
-    pointerSerial_ = serial;
-    if (pointerFocus_) SetCursor(serial, pointerFocus_->DensityNow().Ceil(), "left_ptr");
-    PointerMotion(x, y);
-}
-
-void WaylandBackend::ShowCursor(const char* name) {
-    if (pointer_ && pointerFocus_) SetCursor(pointerSerial_, pointerFocus_->DensityNow().Ceil(), name);
-}
-
-// From the theme's files alone (libwayland-cursor): nothing asks a bus.
-void WaylandBackend::SetCursor(std::uint32_t serial, int scale, const char* name) {
-    if (scale != cursorScale_ || !cursorTheme_) {
-        if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
-        const char* theme = std::getenv("XCURSOR_THEME");
-        const char* size = std::getenv("XCURSOR_SIZE");
-        const int px = size && std::atoi(size) > 0 ? std::atoi(size) : 24;
-        cursorTheme_ = wl_cursor_theme_load(theme, px * scale, shm_);
-        cursorScale_ = scale;
-    }
-    wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, name) : nullptr;
-    if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr");
-    if (!cursor && cursorTheme_) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
-    if (!cursor || cursor->image_count == 0) return;  // no theme here: the compositor's own
-    wl_cursor_image* image = cursor->images[0];
-    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
-    if (!buffer) return;
-    if (!cursorSurface_) cursorSurface_ = wl_compositor_create_surface(compositor_);
-    wl_surface_set_buffer_scale(cursorSurface_, scale);
-    wl_surface_attach(cursorSurface_, buffer, 0, 0);
-    wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<std::int32_t>(image->width),
-                             static_cast<std::int32_t>(image->height));
-    wl_surface_commit(cursorSurface_);
-    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<std::int32_t>(image->hotspot_x) / scale,
-                          static_cast<std::int32_t>(image->hotspot_y) / scale);
-}
-
-void WaylandBackend::PointerLeave(wl_surface* surface) {
-    FormSurface* f = SurfaceOf(surface);
-    if (f == pointerFocus_) pointerFocus_ = nullptr;
-    if (f) Later([this, f] { if (Alive(f)) f->PointerLeft(); });
-}
-
-void WaylandBackend::PointerMotion(wl_fixed_t x, wl_fixed_t y) {
-    FormSurface* f = pointerFocus_;
-    if (!f) return;
-    const double fx = wl_fixed_to_double(x), fy = wl_fixed_to_double(y);
-    Later([=, this] { if (Alive(f)) f->PointerMoved(fx, fy); });
-}
-
-void WaylandBackend::PointerButton(std::uint32_t button, std::uint32_t state, std::uint32_t serial,
-                                   std::uint32_t time) {
-    FormSurface* f = pointerFocus_;
-    if (!f || (button != BTN_LEFT && button != BTN_RIGHT)) return;
-    const bool left = button == BTN_LEFT, down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-    Later([=, this] { if (Alive(f)) f->PointerButton(left, down, serial, time); });
 }
 
 // ------------------------------------------------------------------ peers
@@ -491,20 +239,8 @@ bool WaylandBackend::Alive(const FormSurface* surface) const {
     return std::find(forms_.begin(), forms_.end(), surface) != forms_.end();
 }
 
-std::unique_ptr<ControlPeer> WaylandBackend::CreateLabelPeer(TLabel& label, ControlPeer& parent) {
-    return std::make_unique<LabelPeer>(label, NodeOf(parent));
-}
-
-std::unique_ptr<ControlPeer> WaylandBackend::CreateButtonPeer(TButton& button, ControlPeer& parent) {
-    return std::make_unique<ButtonPeer>(button, NodeOf(parent));
-}
-
-std::unique_ptr<ControlPeer> WaylandBackend::CreatePanelPeer(TPanel& panel, ControlPeer& parent) {
-    return std::make_unique<PanelPeer>(panel, NodeOf(parent));
-}
-
-std::unique_ptr<ControlPeer> WaylandBackend::CreateImagePeer(TImage& image, ControlPeer& parent) {
-    return std::make_unique<ImagePeer>(image, NodeOf(parent));
+std::unique_ptr<ControlPeer> WaylandBackend::CreatePeer(TControl& control, ControlPeer& parent) {
+    return std::make_unique<PaintedPeer>(control, NodeOf(parent));
 }
 
 void WaylandBackend::ShowErrorBox(const std::string& title, const std::string& text) { ShowErrorForm(title, text); }
@@ -554,10 +290,31 @@ WaylandBackend::Wait WaylandBackend::DispatchUntil(const bool& done, int timeout
             if (r < 0 && errno == EINTR) continue;
             return r == 0 ? Wait::timedOut : Wait::broken;
         }
+        if (!heardCompositor_ && !SpeaksWayland()) {
+            wl_display_cancel_read(display_);
+            return Wait::broken;
+        }
         if (wl_display_read_events(display_) < 0) return Wait::broken;
         if (wl_display_dispatch_pending(display_) < 0) return Wait::broken;
     }
     return Wait::done;
+}
+
+// The first message a compositor sends answers the program's first
+// requests: an event of the display (1), the registry (2) or the first
+// sync's callback (3), no longer than libwayland's buffer. Anything else is
+// a peer that is no compositor, taken as one that does not answer at once
+// rather than at the end of the wait for a message that never completes.
+bool WaylandBackend::SpeaksWayland() {
+    std::uint32_t header[2];
+    const ssize_t n = recv(wl_display_get_fd(display_), header, sizeof header, MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0) return true;  // nothing to judge yet; an error is libwayland's to find
+    // The end of the stream, or a fragment no compositor sends (each
+    // message goes in one write).
+    if (n < static_cast<ssize_t>(sizeof header)) return false;
+    heardCompositor_ = true;
+    const std::uint32_t object = header[0], size = header[1] >> 16, opcode = header[1] & 0xFFFF;
+    return object >= 1 && object <= 3 && size >= 8 && size <= 4096 && size % 4 == 0 && opcode < 4;
 }
 
 WaylandBackend::Wait WaylandBackend::BoundedSync(int timeoutMs) {

@@ -8,6 +8,8 @@
 //   FormSurface     a form's surface: buffers, painting, and the pointer
 //                   and keys handed to its frame and controls
 //   Toplevel        its xdg-shell role
+//   Seat            the keyboard and the pointer, the cursor
+//   Keyboard        the keymap and the modifiers' state
 //   ControlPeers    the peers of the other controls
 //   CairoCanvas     the core's canvas on cairo, and the fonts
 #pragma once
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "Keyboard.h"
 
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
@@ -80,7 +83,7 @@ public:
     TextExtent MeasureControlText(const TControl& control, std::string_view text) override;
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
-    VCL_PEER_FACTORY_OVERRIDES
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control, ControlPeer& parent) override;
 
     void WaitAndDispatch() override;
     void Wake() override;
@@ -135,7 +138,7 @@ public:
     void SeatCapabilities(std::uint32_t caps);
     void OutputScale(wl_output* output, int scale);
     void Keymap(std::uint32_t format, int fd, std::uint32_t size);
-    void KeyboardEnter(wl_surface* surface);
+    void KeyboardEnter(wl_surface* surface, std::uint32_t serial);
     void KeyboardLeave(wl_surface* surface);
     void Key(std::uint32_t key, std::uint32_t state, std::uint32_t time, std::uint32_t serial);
     void Modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
@@ -145,21 +148,24 @@ public:
     void PointerButton(std::uint32_t button, std::uint32_t state, std::uint32_t serial, std::uint32_t time);
 
 private:
+    static const wl_keyboard_listener kKeyboardListener;
+    static const wl_pointer_listener kPointerListener;
     enum class Wait { done, timedOut, broken };
     // Dispatches until `done` or the time-out.
     Wait DispatchUntil(const bool& done, int timeoutMs);
+    bool SpeaksWayland();
     // A round trip bounded in time: every one this backend makes.
     Wait BoundedSync(int timeoutMs);
     // Sends what is queued, waiting for room while the socket is full.
     Wait Flush(int timeoutMs);
     void RunLater();
     void DropKeyboard();
-    KeyNow KeyFacts(xkb_keycode_t code, xkb_keysym_t sym, std::uint32_t time) const;
     // The theme's cursor over our windows: a client that sets none has none.
     void SetCursor(std::uint32_t serial, int scale, const char* name);
     FormSurface* SurfaceOf(wl_surface* surface) const;
 
     wl_display* display_ = nullptr;
+    bool heardCompositor_ = false;  // the first message's header was the compositor's
     wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
@@ -183,9 +189,7 @@ private:
     std::vector<FormSurface*> forms_;
     std::string limitsProblem_;  // what the resource limits lack, said at Open
 
-    xkb_context* xkb_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* xkbState_ = nullptr;
+    Keyboard keys_;
     FormSurface* keyFocus_ = nullptr;
     const KeyNow* handlingKey_ = nullptr;
     FormSurface* pointerFocus_ = nullptr;

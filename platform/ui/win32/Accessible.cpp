@@ -150,6 +150,7 @@ long MsaaRole(TAccessibleRole role) {
     switch (role) {
     case TAccessibleRole::Dialog: return ROLE_SYSTEM_DIALOG;
     case TAccessibleRole::Image: return ROLE_SYSTEM_GRAPHIC;
+    case TAccessibleRole::CheckBox: return ROLE_SYSTEM_CHECKBUTTON;
     case TAccessibleRole::Frame:
     case TAccessibleRole::Label:
     case TAccessibleRole::PushButton:

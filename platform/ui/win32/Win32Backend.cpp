@@ -5,6 +5,8 @@
 #include "FormPeer.h"
 #include "Gdi.h"
 #include "Window.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
 
 namespace vcl {
 namespace win32 {
@@ -29,20 +31,15 @@ std::unique_ptr<vcl::FormPeer> Win32Backend::CreateFormPeer(TForm& form, vcl::Fo
     return std::make_unique<FormPeer>(form, owner);
 }
 
-std::unique_ptr<ControlPeer> Win32Backend::CreateLabelPeer(TLabel& label, ControlPeer& parent) {
-    return std::make_unique<LabelPeer>(label, ContainerOf(parent).Hwnd());
-}
-
-std::unique_ptr<ControlPeer> Win32Backend::CreateButtonPeer(TButton& button, ControlPeer& parent) {
-    return std::make_unique<ButtonPeer>(button, ContainerOf(parent).Hwnd());
-}
-
-std::unique_ptr<ControlPeer> Win32Backend::CreatePanelPeer(TPanel& panel, ControlPeer& parent) {
-    return std::make_unique<PanelPeer>(panel, ContainerOf(parent).Hwnd());
-}
-
-std::unique_ptr<ControlPeer> Win32Backend::CreateImagePeer(TImage& image, ControlPeer& parent) {
-    return std::make_unique<ImagePeer>(image, ContainerOf(parent).Hwnd());
+// The system's own controls, and the program's classes for panels and
+// pictures: one native peer per kind Windows has.
+std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(TControl& control, ControlPeer& parent) {
+    const HWND hwnd = ContainerOf(parent).Hwnd();
+    if (auto* c = dynamic_cast<TButton*>(&control)) return std::make_unique<ButtonPeer>(*c, hwnd);
+    if (auto* c = dynamic_cast<TLabel*>(&control)) return std::make_unique<LabelPeer>(*c, hwnd);
+    if (auto* c = dynamic_cast<TPanel*>(&control)) return std::make_unique<PanelPeer>(*c, hwnd);
+    if (auto* c = dynamic_cast<TImage*>(&control)) return std::make_unique<ImagePeer>(*c, hwnd);
+    throw EInvalidOperation("the control " + control.Name() + " is of a kind with no window on Windows");
 }
 
 // One message per call, so that the caller's loop sees ModalResult and
@@ -81,7 +78,4 @@ std::span<const unsigned char> Win32Backend::PictureResource(std::string_view na
 }
 
 }  // namespace win32
-
-std::unique_ptr<Backend> CreatePlatformBackend() { return std::make_unique<win32::Win32Backend>(); }
-
 }  // namespace vcl

@@ -27,7 +27,7 @@ public:
     TextExtent MeasureControlText(const TControl& control, std::string_view text) override;
 
     std::unique_ptr<vcl::FormPeer> CreateFormPeer(TForm& form, vcl::FormPeer* owner) override;
-    VCL_PEER_FACTORY_OVERRIDES
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control, ControlPeer& parent) override;
 
     void WaitAndDispatch() override;
     void Wake() override;

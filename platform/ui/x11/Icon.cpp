@@ -1,8 +1,6 @@
 #include "Icon.h"
 
 #include <X11/Xatom.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "Atoms.h"
+#include "Graphics.h"
 #include "Image.h"
 #include "Resources.h"
 
@@ -33,47 +32,23 @@ const img::Image* AppIcon() {
     return icon.get();
 }
 
-std::uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// NETWMICON holds the icon at several sizes, already in _NET_WM_ICON's
-// layout (width, height, then ARGB pixels, each a little-endian 32-bit
-// word). It goes out in pieces appended to the property, so that its words
-// never sit in memory all at once as longs; a resource that does not add up
-// is not sent at all.
+// The icon the program draws, at the sizes of NetWmIconData. It goes out in
+// pieces appended to the property, so that its words never sit in memory a
+// second time as longs.
 bool SetNetWmIconSizes(Display* d, Window w) {
-    const auto bytes = res::Find("NETWMICON");
-    if (bytes.empty()) return false;
-    const std::size_t words = bytes.size() / 4;
-    std::size_t at = 0, icons = 0;
-    while (bytes.size() % 4 == 0 && at + 2 <= words) {
-        const std::uint64_t width = Le32(&bytes[at * 4]), height = Le32(&bytes[at * 4 + 4]);
-        if (width == 0 || height == 0 || width > 1024 || height > 1024) break;
-        at += 2 + width * height;
-        ++icons;
-    }
-    if (at != words || icons == 0) {
-        std::fprintf(stderr, "NETWMICON: not a list of icons\n");
-        return false;
-    }
+    const std::vector<std::uint32_t>& words = NetWmIconData();
+    if (words.empty()) return false;
     constexpr std::size_t kPiece = 4096;
     std::vector<unsigned long> piece;  // CARDINALs are longs on the client side
     piece.reserve(kPiece);
     int mode = PropModeReplace;
-    for (std::size_t i = 0; i < words; i += kPiece) {
-        piece.clear();
-        for (std::size_t k = i; k < std::min(words, i + kPiece); ++k) piece.push_back(Le32(&bytes[k * 4]));
+    for (std::size_t i = 0; i < words.size(); i += kPiece) {
+        piece.assign(words.begin() + static_cast<std::ptrdiff_t>(i),
+                     words.begin() + static_cast<std::ptrdiff_t>(std::min(words.size(), i + kPiece)));
         XChangeProperty(d, w, AtomOf(XAtom::NetWmIcon), XA_CARDINAL, 32, mode,
                         reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
         mode = PropModeAppend;
     }
-    // The words are read once, at the first showing: their pages of the
-    // program's file go back rather than stay resident to the end.
-    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes.size()) / page * page;
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
     return true;
 }
 
@@ -131,6 +106,21 @@ void SetIconHints(Display* d, Window, XWMHints* hints) {
     hints->flags |= IconPixmapHint | IconMaskHint;
     hints->icon_pixmap = pixmap;
     hints->icon_mask = mask;
+}
+
+const std::vector<std::uint32_t>& NetWmIconData() {
+    static const std::vector<std::uint32_t> words = [] {
+        std::vector<std::uint32_t> w;
+        for (int n : {16, 24, 32, 48, 64, 128}) {
+            const auto icon = DrawPicture("APPICON", n, 32);
+            if (!icon) return std::vector<std::uint32_t>{};
+            w.push_back(static_cast<std::uint32_t>(icon->Width));
+            w.push_back(static_cast<std::uint32_t>(icon->Height));
+            w.insert(w.end(), icon->Pixels.begin(), icon->Pixels.end());
+        }
+        return w;
+    }();
+    return words;
 }
 
 }  // namespace vcl::x11

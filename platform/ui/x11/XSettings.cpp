@@ -11,8 +11,8 @@ namespace vcl::x11 {
 
 namespace {
 // A settings list is a few kilobytes; a property larger than this is no
-// manager's doing.
-constexpr long kMaxPropertyLongs = 256 * 1024;
+// manager's doing, and is never transferred.
+constexpr unsigned long kMaxPropertyBytes = 64 * 1024;
 }  // namespace
 
 void XSettingsWatch::Start(Display* d, int screen, long rootEvents) {
@@ -52,8 +52,17 @@ void XSettingsWatch::Read() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d_, manager_, property, 0, kMaxPropertyLongs, False, property, &type, &format, &count,
-                           &after, &data) == Success &&
+    // Its length first: one past the bound costs a reply of a few bytes,
+    // not its megabytes.
+    if (XGetWindowProperty(d_, manager_, property, 0, 0, False, property, &type, &format, &count, &after, &data) !=
+        Success)
+        return;
+    if (data) XFree(data);
+    data = nullptr;
+    if (type != property || format != 8 || after > kMaxPropertyBytes) return;
+    const long longs = static_cast<long>((after + 3) / 4);
+    if (XGetWindowProperty(d_, manager_, property, 0, longs, False, property, &type, &format, &count, &after,
+                           &data) == Success &&
         type == property && format == 8 && after == 0 && data) {
         if (auto parsed = ParseXSettings({data, count})) settings_ = std::move(*parsed);
     }
@@ -70,11 +79,17 @@ bool XSettingsWatch::Handle(const XEvent& e) {
         FindManager();
         Read();
         return true;
-    case PropertyNotify:
+    case PropertyNotify: {
         if (!manager_ || e.xproperty.window != manager_ || e.xproperty.atom != AtomOf(XAtom::XSettingsSettings))
             return false;
+        // Every change already queued is this one: read once for all of
+        // them, however fast another client appends.
+        XEvent more;
+        while (XCheckTypedWindowEvent(d_, manager_, PropertyNotify, &more)) {
+        }
         Read();
         return true;
+    }
     case DestroyNotify:
         // The settings stay until another manager says otherwise: a daemon
         // that restarts must not flash the windows to the defaults.

@@ -1,6 +1,7 @@
 // The settings list's bytes, apart from the display: the fuzz target
 // builds this alone.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "XSettings.h"
@@ -22,8 +23,10 @@ public:
         pos_ += static_cast<std::size_t>(size);
         return v;
     }
+    // As GTK and every C reader take it: up to the first NUL, if any.
     std::string Text(std::size_t n) {
-        std::string s(reinterpret_cast<const char*>(d_.data() + pos_), n);
+        const char* p = reinterpret_cast<const char*>(d_.data() + pos_);
+        std::string s(p, strnlen(p, n));
         pos_ += (n + 3) & ~std::size_t{3};  // padded to four bytes
         return s;
     }
