@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BusProbe.h"
+#include "EventLoop.h"
 #include "Forms.h"
 #include "ModulePaths.h"
 #include "StatusWatch.h"
@@ -59,14 +60,32 @@ void FormOffset(const TControl& c, int& x, int& y) {
     }
 }
 
+// The backend's loop as the module sees it: the module is built without
+// the core's headers, and has an interface of its own of the same shape.
+class ModuleLoop final : public EventLoop {
+public:
+    explicit ModuleLoop(vcl::EventLoop& loop) : loop_(loop) {}
+    void AddCheck(Callback cb, void* data) override { loop_.AddCheck(cb, data); }
+    void RemoveCheck(Callback cb, void* data) override { loop_.RemoveCheck(cb, data); }
+    void WatchFd(int fd, unsigned events, FdCallback cb, void* data) override { loop_.WatchFd(fd, events, cb, data); }
+    void UnwatchFd(int fd) override { loop_.UnwatchFd(fd); }
+    void AddTimeout(double s, Callback cb, void* data) override { loop_.AddTimeout(s, cb, data); }
+    void RemoveTimeout(Callback cb, void* data) override { loop_.RemoveTimeout(cb, data); }
+
+private:
+    vcl::EventLoop& loop_;
+};
+static_assert(unsigned(kReadable) == vcl::EventLoop::kReadable && unsigned(kWritable) == vcl::EventLoop::kWritable &&
+              unsigned(kUrgent) == vcl::EventLoop::kUrgent);
+
 }  // namespace
 
 class Bridge::Impl final : public Host, public vcl::TAccessibilityObserver {
 public:
-    explicit Impl(Native& native) : native_(native) {}
+    Impl(Native& native, vcl::EventLoop& loop) : native_(native), loop_(loop) {}
     ~Impl() {
         Unwatch();
-        if (probing_) native_.RemoveTimeout(ProbeTimeout, this);
+        if (probing_) loop_.RemoveTimeout(ProbeTimeout, this);
         if (running == this) running = nullptr;
         if (vcl::AccessibilityObserver() == this) vcl::SetAccessibilityObserver(nullptr);
     }
@@ -80,7 +99,7 @@ public:
         if (decided_) return;
         decided_ = true;
         // After this event: the painting reaches the screen first.
-        native_.AddTimeout(0.0, [](void* self) { static_cast<Impl*>(self)->Decide(); }, this);
+        loop_.AddTimeout(0.0, [](void* self) { static_cast<Impl*>(self)->Decide(); }, this);
     }
 
     void Changed(const TControl* control, unsigned changes) override {
@@ -144,13 +163,13 @@ public:
         if (!C(node)->AccessibleActionEnabled(index)) return false;
         pending_.push_back({M(node), index});
         if (pending_.size() == 1)
-            native_.AddTimeout(0.0, [](void* self) { static_cast<Impl*>(self)->RunActions(); }, this);
+            loop_.AddTimeout(0.0, [](void* self) { static_cast<Impl*>(self)->RunActions(); }, this);
         return true;
     }
 
     bool GrabFocus(Node node) override { return M(node)->AccessibleGrabFocus(); }
 
-    EventLoop& Loop() override { return native_; }
+    EventLoop& Loop() override { return loop_; }
 
 private:
     const char* Keep(std::string s) {
@@ -195,11 +214,11 @@ private:
         if (fd < 0) return;
         watchedFd_ = fd;
         watching_ = kReadable | (writing ? kWritable : 0u);
-        native_.WatchFd(fd, watching_, cb, this);
+        loop_.WatchFd(fd, watching_, cb, this);
     }
 
     void Unwatch() {
-        if (watchedFd_ >= 0) native_.UnwatchFd(watchedFd_);
+        if (watchedFd_ >= 0) loop_.UnwatchFd(watchedFd_);
         watchedFd_ = -1;
     }
 
@@ -220,7 +239,7 @@ private:
     void Probe() {
         if (module_ || probing_) return;
         probing_ = true;
-        native_.AddTimeout(kProbeSeconds, ProbeTimeout, this);
+        loop_.AddTimeout(kProbeSeconds, ProbeTimeout, this);
         ProbeStep(probe_.Start(native_.RootAccessibilityBus(), SessionBusSocket()));
     }
 
@@ -257,7 +276,7 @@ private:
     void EndProbe() {
         probing_ = false;
         Unwatch();
-        native_.RemoveTimeout(ProbeTimeout, this);
+        loop_.RemoveTimeout(ProbeTimeout, this);
     }
 
     static void Off(const std::string& why) {
@@ -298,6 +317,7 @@ private:
     static inline Impl* running = nullptr;
 
     Native& native_;
+    ModuleLoop loop_;
     Module* module_ = nullptr;
     StatusWatch watch_;
     BusProbe probe_;
@@ -309,11 +329,16 @@ private:
     std::string scratch_;
 };
 
-Bridge::Bridge(Native& native) : impl_(std::make_unique<Impl>(native)) {}
+Bridge::Bridge(Native& native, vcl::EventLoop& loop) : impl_(std::make_unique<Impl>(native, loop)) {}
 Bridge::~Bridge() = default;
 
 void Bridge::Install() { impl_->Install(); }
 
 bool Bridge::Running() const { return impl_->module() != nullptr; }
+
+void InstallBridge(Native& native, vcl::EventLoop& loop) {
+    static auto* bridge = new Bridge(native, loop);
+    bridge->Install();
+}
 
 }  // namespace a11y

@@ -10,13 +10,14 @@
 #include "Accessibility.h"
 
 namespace vcl {
+class EventLoop;
 class TForm;
 }  // namespace vcl
 
 namespace a11y {
 
-// What only the windowing backend knows, and its event loop.
-class Native : public EventLoop {
+// What only the windowing backend knows.
+class Native {
 public:
     virtual const char* ToolkitName() = 0;
     virtual const char* ToolkitVersion() = 0;
@@ -37,10 +38,11 @@ protected:
 };
 
 // Listens to the core (vcl::TAccessibilityObserver) and serves the module
-// the core's description of every form and control.
+// the core's description of every form and control, and the backend's loop
+// (vcl::EventLoop, the module's EventLoop).
 class Bridge {
 public:
-    explicit Bridge(Native& native);
+    Bridge(Native& native, vcl::EventLoop& loop);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -56,5 +58,10 @@ private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The program's bridge, installed once the backend is open. Never
+// destroyed: forms are freed after static objects made later than the
+// application, and the core may tell the bridge as they go.
+void InstallBridge(Native& native, vcl::EventLoop& loop);
 
 }  // namespace a11y

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "EventLoop.h"
 #include "Graphics.h"
 
 namespace vcl {
@@ -82,6 +83,10 @@ public:
     // Makes a WaitAndDispatch in progress return once the current event is
     // handled: the loop has something to look at (a modal result, the end).
     virtual void Wake() = 0;
+    // The same loop, for what else waits on it (EventLoop.h); null where
+    // the backend offers none. Win32 offers none: nothing on Windows waits
+    // on a descriptor, and its message loop has no checks before a sleep.
+    virtual EventLoop* Loop() { return nullptr; }
 
     // A modal message box with the error icon and an OK button.
     virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;

@@ -220,7 +220,9 @@ public:
     void ShowException(const std::string& message) noexcept;
 
     // The scheme the system colours come in where a backend draws the
-    // controls itself; set by the backend from the desktop's settings.
+    // controls itself, set from the desktop's settings (on Linux by
+    // desk::DesktopLook). The one place a form's peer asks: it hands the
+    // scheme to the canvas it paints on.
     TColorScheme ColorScheme() const { return colorScheme_; }
     void SetColorScheme(TColorScheme scheme);
     // The system colours changed (the scheme, or the system's own table):

@@ -1,7 +1,6 @@
 #include "Graphics.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace vcl {
@@ -21,25 +20,6 @@ double Luminance(unsigned rgb) {
     return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
 }
 }  // namespace
-
-TColorScheme DesktopColorScheme(std::optional<unsigned> portalColorScheme, std::optional<unsigned> portalContrast,
-                                std::string_view themeName) {
-    auto endsWithDark = [&] {
-        constexpr std::string_view suffix = "-dark";
-        if (themeName.size() < suffix.size()) return false;
-        const std::string_view end = themeName.substr(themeName.size() - suffix.size());
-        return std::equal(end.begin(), end.end(), suffix.begin(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-    };
-    const bool inverse = themeName == "HighContrastInverse";
-    bool dark = inverse || endsWithDark();
-    bool high = inverse || themeName == "HighContrast";
-    if (portalColorScheme == 1u) dark = true;
-    else if (portalColorScheme == 2u) dark = false;
-    if (portalContrast == 1u) high = true;
-    if (high) return dark ? TColorScheme::HighContrastDark : TColorScheme::HighContrast;
-    return dark ? TColorScheme::Dark : TColorScheme::Light;
-}
 
 double ContrastRatio(unsigned a, unsigned b) {
     const double la = Luminance(a), lb = Luminance(b);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,13 +68,6 @@ constexpr unsigned SchemeRgb(TColor c, TColorScheme scheme) {
     }
     }
 }
-
-// The scheme a freedesktop desktop asks for. Each of the portal's
-// appearance settings decides where it states a preference: color-scheme
-// (1 dark, 2 light) and contrast (1 higher); otherwise the GTK theme's name
-// does ("...-dark", "HighContrast", "HighContrastInverse"); otherwise light.
-TColorScheme DesktopColorScheme(std::optional<unsigned> portalColorScheme, std::optional<unsigned> portalContrast,
-                                std::string_view themeName);
 
 // WCAG's contrast ratio of two 0xRRGGBB colours, from 1 to 21.
 double ContrastRatio(unsigned a, unsigned b);

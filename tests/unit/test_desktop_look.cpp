@@ -1,15 +1,22 @@
 // What the desktop says of its look: the XSETTINGS list as a manager writes
-// it, and the scheme chosen from it and the portal.
+// it, the scheme chosen from it and the portal, and the desktop's look
+// followed on a loop, against a fake bus.
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Graphics.h"
+#include "DesktopLook.h"
+#include "FakeBus.h"
 #include "x11/XSettings.h"
 
 using namespace vcl;
+using desk::DesktopColorScheme;
 using vcl::x11::ParseXSettings;
 using vcl::x11::XSetting;
 
@@ -147,4 +154,162 @@ TEST(DesktopScheme, PortalFirstThenTheThemeName) {
     for (const Case& c : cases)
         EXPECT_EQ(DesktopColorScheme(c.scheme, c.contrast, c.theme), c.want)
             << c.theme << " " << c.scheme.value_or(99) << " " << c.contrast.value_or(99);
+}
+
+// ------------------------------------------------- followed on a loop
+
+namespace {
+
+using S = TColorScheme;
+
+// A loop of the test's: it keeps the watches, and a turn runs those whose
+// descriptors are ready.
+class FakeLoop final : public EventLoop {
+public:
+    struct Watch {
+        int fd;
+        unsigned events;
+        FdCallback cb;
+        void* data;
+    };
+    std::vector<Watch> watches;
+
+    void WatchFd(int fd, unsigned events, FdCallback cb, void* data) override {
+        UnwatchFd(fd);
+        watches.push_back({fd, events, cb, data});
+    }
+    void UnwatchFd(int fd) override {
+        std::erase_if(watches, [fd](const Watch& w) { return w.fd == fd; });
+    }
+    void AddTimeout(double, Callback, void*) override { ADD_FAILURE() << "a time-out"; }
+    void RemoveTimeout(Callback, void*) override {}
+    void AddCheck(Callback, void*) override { ADD_FAILURE() << "a check"; }
+    void RemoveCheck(Callback, void*) override {}
+
+    // Waits up to a second for a watched descriptor, and runs the ready ones.
+    void Turn() {
+        std::vector<pollfd> fds;
+        for (const Watch& w : watches)
+            fds.push_back({w.fd, static_cast<short>((w.events & kReadable ? POLLIN : 0) |
+                                                    (w.events & kWritable ? POLLOUT : 0)), 0});
+        if (poll(fds.data(), fds.size(), 1000) <= 0) return;
+        for (const pollfd& p : fds) {
+            auto it = std::find_if(watches.begin(), watches.end(), [&](const Watch& w) { return w.fd == p.fd; });
+            if (p.revents && it != watches.end()) it->cb(p.fd, it->data);
+        }
+    }
+};
+
+struct Theme final : desk::ThemeSource {
+    std::string name;
+    std::string ThemeName() const override { return name; }
+};
+
+std::string SettingValue(std::uint32_t v) {
+    dbus::Writer w;
+    w.Variant("u");
+    w.U32(v);
+    return w.Take();
+}
+
+dbus::Message Changed(const char* key, std::uint32_t v) {
+    dbus::Writer w;
+    w.String("org.freedesktop.appearance");
+    w.String(key);
+    w.Variant("u");
+    w.U32(v);
+    return fake::Signal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged", "ssv",
+                        w.Take());
+}
+
+struct Look {
+    FakeLoop loop;
+    Theme theme;
+    std::vector<S> told;
+    desk::DesktopLook look{[this](S s) { told.push_back(s); }};
+};
+
+}  // namespace
+
+// The scheme known at the start is told at once, then only what changes it.
+TEST(DesktopLook, TellsTheSchemeThenEachChangeOfTheTheme) {
+    Look l;
+    l.theme.name = "Adwaita-dark";
+    l.look.Start(l.loop, &l.theme, std::nullopt);
+    EXPECT_EQ(l.told, std::vector<S>{S::Dark});
+    EXPECT_TRUE(l.loop.watches.empty()) << "no bus, nothing watched";
+    l.look.AwaitFirstAnswer();  // nothing asked: nothing to wait for
+    l.theme.name = "Breeze-Dark";
+    l.look.ThemeChanged();
+    EXPECT_EQ(l.told, std::vector<S>{S::Dark}) << "another name, the same scheme";
+    l.theme.name = "HighContrast";
+    l.look.ThemeChanged();
+    EXPECT_EQ(l.told, (std::vector<S>{S::Dark, S::HighContrast}));
+
+    Look none;
+    none.look.Start(none.loop, nullptr, std::nullopt);
+    EXPECT_EQ(none.told, std::vector<S>{S::Light});
+}
+
+// The portal's socket is watched on the loop for as long as it is open;
+// its answers and changes are told from there, its word above the theme's.
+TEST(DesktopLook, FollowsThePortalOnTheLoop) {
+    FakeBus bus;
+    ASSERT_TRUE(bus.Listening());
+    Look l;
+    l.theme.name = "Adwaita";
+    l.look.Start(l.loop, &l.theme, bus.Socket());
+    ASSERT_TRUE(bus.Accept());
+    bus.AuthOk();
+    const auto sent = bus.Read(5);
+    ASSERT_EQ(sent.size(), 5u);
+    ASSERT_EQ(l.loop.watches.size(), 1u);
+    EXPECT_EQ(l.loop.watches[0].events & EventLoop::kReadable, EventLoop::kReadable);
+    EXPECT_EQ(l.told, std::vector<S>{S::Light});
+
+    bus.Send(fake::Reply(sent[3].serial, "v", SettingValue(1)));  // prefer dark
+    bus.Send(fake::Error(sent[4].serial, "org.freedesktop.portal.Error.NotFound"));
+    l.loop.Turn();
+    EXPECT_EQ(l.told, (std::vector<S>{S::Light, S::Dark}));
+    bus.Send(Changed("color-scheme", 1));
+    l.loop.Turn();
+    EXPECT_EQ(l.told, (std::vector<S>{S::Light, S::Dark})) << "the same again";
+    bus.Send(Changed("contrast", 1));
+    l.loop.Turn();
+    EXPECT_EQ(l.told, (std::vector<S>{S::Light, S::Dark, S::HighContrastDark}));
+    l.theme.name = "Adwaita-dark";
+    l.look.ThemeChanged();
+    EXPECT_EQ(l.told.size(), 3u) << "the portal's preference stands";
+
+    bus.Hangup();
+    l.loop.Turn();
+    EXPECT_TRUE(l.loop.watches.empty()) << "a closed socket is not watched";
+    EXPECT_EQ(l.told.back(), S::HighContrastDark) << "what was known stays";
+}
+
+// Before the first painting: answers already there are taken without the
+// loop, and a portal that does not answer is not waited for beyond its
+// brief time.
+TEST(DesktopLook, TheFirstPaintingWaitsBrieflyForThePortal) {
+    for (bool answers : {false, true}) {
+        FakeBus bus;
+        Look l;
+        const auto begin = std::chrono::steady_clock::now();
+        l.look.Start(l.loop, nullptr, bus.Socket());
+        ASSERT_TRUE(bus.Accept());
+        bus.AuthOk();
+        const auto sent = bus.Read(5);
+        ASSERT_EQ(sent.size(), 5u);
+        if (answers) {
+            bus.Send(fake::Reply(sent[3].serial, "v", SettingValue(1)));
+            bus.Send(fake::Reply(sent[4].serial, "v", SettingValue(1)));
+            // The brief time counts from the question.
+            if (std::chrono::steady_clock::now() - begin > std::chrono::milliseconds(40))
+                GTEST_SKIP() << "the answers took longer than the portal is waited for";
+        }
+        l.look.AwaitFirstAnswer();
+        EXPECT_EQ(l.told, answers ? (std::vector<S>{S::Light, S::HighContrastDark}) : std::vector<S>{S::Light})
+            << answers;
+        EXPECT_EQ(l.loop.watches.size(), 1u) << "still followed on the loop";
+    }
 }

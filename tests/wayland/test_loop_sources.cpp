@@ -113,13 +113,16 @@ TEST_F(LoopSourcesTest, WatchedDescriptorsGoToPollAndTheReadyOnesAreCalled) {
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     static int calledWith = -1;
-    sources.WatchFd(p[0], POLLIN, [](int fd, void*) { calledWith = fd; }, nullptr);
-    // Watching again replaces the watch: one descriptor, one entry.
-    sources.WatchFd(p[0], POLLIN, [](int fd, void*) { calledWith = fd; }, nullptr);
+    sources.WatchFd(p[0], vcl::EventLoop::kWritable, [](int, void*) { calledWith = -2; }, nullptr);
+    // Watching again replaces the watch: one descriptor, one entry, for
+    // what the second asks.
+    sources.WatchFd(p[0], vcl::EventLoop::kReadable | vcl::EventLoop::kUrgent,
+                    [](int fd, void*) { calledWith = fd; }, nullptr);
     std::vector<pollfd> fds = {{-1, 0, 0}};
     EXPECT_EQ(sources.Prepare(fds), -1);
     ASSERT_EQ(fds.size(), 2u);
     EXPECT_EQ(fds[1].fd, p[0]);
+    EXPECT_EQ(fds[1].events, POLLIN | POLLPRI);
     ASSERT_EQ(write(p[1], "x", 1), 1);
     ASSERT_EQ(poll(fds.data(), fds.size(), 1000), 1);
     sources.Dispatch(fds, 1);

@@ -154,8 +154,10 @@ for s in ${SCALES}; do
     "$fx" -ge $(((140 - 2) * s)) -a "$fy" -ge $(((120 - 2) * s))
   read -r fw fh fx fy <<<"$(cursor_at $((40 + w - 1)) $((40 + h - 1)))"
   cp "$TMP/cursor.png" "$ARTIFACTS/$TEST_NAME-corner-cursor-$s.png"
+  # (The theme's corner cursor reaches a few pixels past its hot spot: its
+  # middle is what lies up and left.)
   check "$s: on the bottom right corner, its cursor: up and left of the pointer" test \
-    $((fx + fw)) -le $(((40 + w + 2) * s)) -a $((fy + fh)) -le $(((40 + h + 2) * s)) -a "$fx" -lt $(((40 + w - 8) * s))
+    $((2 * fx + fw)) -lt $((2 * (40 + w - 1) * s)) -a $((2 * fy + fh)) -lt $((2 * (40 + h - 1) * s))
   drag $((40 + w - 1)) $((40 + h - 1)) 60 40
   park
   check "$s: the bottom right corner dragged by (60, 40): it grows by as much" eventually 3 main_is \

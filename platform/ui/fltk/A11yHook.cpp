@@ -22,8 +22,8 @@
 namespace vcl::fltk {
 namespace {
 
-// What only this backend knows, for the bridge: windows, the root window,
-// and FLTK's loop. The module never sees an FLTK widget.
+// What only this backend knows, for the bridge: windows, the root window
+// and the X event of a key. The module never sees an FLTK widget.
 class Native final : public a11y::Native {
 public:
     const char* ToolkitName() override { return "FLTK"; }
@@ -85,18 +85,6 @@ public:
         e.text = keyText_.c_str();
         return true;
     }
-    void AddCheck(a11y::Callback cb, void* data) override { Fl::add_check(cb, data); }
-    void RemoveCheck(a11y::Callback cb, void* data) override { Fl::remove_check(cb, data); }
-    void WatchFd(int fd, unsigned events, a11y::FdCallback cb, void* data) override {
-        int when = 0;
-        if (events & a11y::kReadable) when |= FL_READ;
-        if (events & a11y::kWritable) when |= FL_WRITE;
-        if (events & a11y::kUrgent) when |= FL_EXCEPT;
-        Fl::add_fd(fd, when, cb, data);
-    }
-    void UnwatchFd(int fd) override { Fl::remove_fd(fd); }
-    void AddTimeout(double s, a11y::Callback cb, void* data) override { Fl::add_timeout(s, cb, data); }
-    void RemoveTimeout(a11y::Callback cb, void* data) override { Fl::remove_timeout(cb, data); }
 
 private:
     std::string keyText_;
@@ -108,11 +96,7 @@ private:
 
 }  // namespace
 
-// Never destroyed: forms are freed after static objects made later than
-// the application, and the core may tell the bridge as they go.
-void InstallAccessibility() {
-    static auto* bridge = new a11y::Bridge(*new Native);
-    bridge->Install();
-}
+// Never destroyed, as the bridge is.
+void InstallAccessibility(EventLoop& loop) { a11y::InstallBridge(*new Native, loop); }
 
 }  // namespace vcl::fltk

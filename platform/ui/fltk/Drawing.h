@@ -1,4 +1,4 @@
-// Colours as FLTK draws them, system colours in the scheme in force.
+// Colours as FLTK draws them, system colours in the scheme given.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -8,7 +8,7 @@
 namespace vcl::fltk {
 
 Fl_Color Rgb(unsigned rgb);
-// A plain colour, or the entry of the scheme in force for a system colour.
-Fl_Color ColorOf(TColor c);
+// A plain colour, or the entry of `scheme` for a system colour.
+Fl_Color ColorOf(TColor c, TColorScheme scheme);
 
 }  // namespace vcl::fltk

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "A11yHook.h"
-#include "DesktopLook.h"
 #include "Dialogs.h"
 #include "FontFallback.h"
 #include "ExtCtrls.h"
@@ -27,6 +26,7 @@
 #include "Peers.h"
 #include "ProcessLimits.h"
 #include "Resources.h"
+#include "XSettingsTheme.h"
 #include "x11/Atoms.h"
 #include "x11/StartupNotify.h"
 
@@ -123,13 +123,13 @@ void FltkBackend::Open() {
     XSetIOErrorHandler(LostDisplay);
     XSetErrorHandler(ProtocolError);
     Fl::add_system_handler(FormPeer::SystemEvent, nullptr);
-    FollowDesktopLook(d, fl_screen);
+    FollowDesktopLook(d, fl_screen, loop_);
     ppi_ = 96;
     if (const char* dpi = XGetDefault(d, "Xft", "dpi")) {
         const double v = std::atof(dpi);
         if (v >= 24 && v <= 960) ppi_ = static_cast<int>(std::lround(v));
     }
-    InstallAccessibility();
+    InstallAccessibility(loop_);
 }
 
 TextExtent FltkBackend::MeasureText(const TFont& font, int designPpi, std::string_view text) {

@@ -5,6 +5,7 @@
 // widget takes the focus. The rooms of this backend:
 //   FltkBackend   the display, the event loop and its wake-up, X errors,
 //                 and the factory of peers
+//   FltkLoop      what else the loop waits on, for the core (EventLoop.h)
 //   FormPeer      a form's X window: creation, placing, showing, modality
 //   FormWidget    a form's FLTK window: painting and the key map
 //   Peers         the peers of the other controls
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include "Backend.h"
+#include "FltkLoop.h"
 
 namespace vcl::fltk {
 
@@ -42,6 +44,7 @@ public:
 
     void WaitAndDispatch() override;
     void Wake() override;
+    EventLoop* Loop() override { return &loop_; }
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     std::span<const unsigned char> PictureResource(std::string_view name) override;
 
@@ -49,6 +52,7 @@ private:
     std::string waylandFailure_;
     int ppi_ = 96;
     ::Window wake_ = 0;
+    FltkLoop loop_;
 };
 
 // For the list of backends: X11 opens at Open, where it says what stands in

@@ -24,39 +24,41 @@ Fl_RGB_Image& RgbPicture::Of(const TBitmap& bmp) {
     return *rgb_;
 }
 
-FltkCanvas::FltkCanvas(const Fl_Widget& widget, const TControl& control, RgbPicture* pictures)
-    : x_(widget.x()), y_(widget.y()), designPpi_(control.DesignPixelsPerInch()), pictures_(pictures) {
+FltkCanvas::FltkCanvas(const Fl_Widget& widget, const TControl& control, TColorScheme scheme, RgbPicture* pictures)
+    : x_(widget.x()), y_(widget.y()), designPpi_(control.DesignPixelsPerInch()), scheme_(scheme), pictures_(pictures) {
     fl_push_clip(widget.x(), widget.y(), widget.w(), widget.h());
 }
 
 FltkCanvas::~FltkCanvas() { fl_pop_clip(); }
 
 void FltkCanvas::FillRect(const TRect& r, TColor color) {
-    fl_color(ColorOf(color));
+    UseColor(color);
     fl_rectf(x_ + r.Left, y_ + r.Top, r.Width(), r.Height());
 }
 
 void FltkCanvas::HLine(int x, int y, int x1, TColor color) {
-    fl_color(ColorOf(color));
+    UseColor(color);
     fl_xyline(x_ + x, y_ + y, x_ + x1);
 }
 
 void FltkCanvas::VLine(int x, int y, int y1, TColor color) {
-    fl_color(ColorOf(color));
+    UseColor(color);
     fl_yxline(x_ + x, y_ + y, y_ + y1);
 }
 
 void FltkCanvas::FrameRect(const TRect& r, TColor color) {
-    fl_color(ColorOf(color));
+    UseColor(color);
     fl_rect(x_ + r.Left, y_ + r.Top, r.Width(), r.Height());
 }
 
 void FltkCanvas::FocusRect(const TRect& r, TColor color) {
-    fl_color(ColorOf(color));
+    UseColor(color);
     fl_line_style(FL_DOT, 1);
     fl_rect(x_ + r.Left, y_ + r.Top, r.Width(), r.Height());
     fl_line_style(FL_SOLID, 0);
 }
+
+void FltkCanvas::UseColor(TColor color) const { fl_color(ColorOf(color, scheme_)); }
 
 void FltkCanvas::UseFont(const TFont& font) const {
     const ResolvedFont f = ResolveFont(font, designPpi_, Platform().ScreenPixelsPerInch());
@@ -71,7 +73,7 @@ TextExtent FltkCanvas::MeasureText(const TFont& font, std::string_view text) {
 void FltkCanvas::TextOut(int left, int top, std::string_view text, const TFont& font, TColor color,
                          int underline) {
     UseFont(font);
-    fl_color(ColorOf(color));
+    UseColor(color);
     const int x = x_ + left;
     const int baseline = y_ + top + fl_height() - fl_descent();
     fl_draw(text.data(), static_cast<int>(text.size()), x, baseline);

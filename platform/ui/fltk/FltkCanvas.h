@@ -26,11 +26,12 @@ private:
 };
 
 // Clipped to the widget from construction to destruction; fonts resolved
-// for `control`'s form on the screen in use. `pictures`, where given, keeps
-// the converted picture for the next paint.
+// for `control`'s form on the screen in use, system colours in `scheme`.
+// `pictures`, where given, keeps the converted picture for the next paint.
 class FltkCanvas : public TCanvas {
 public:
-    FltkCanvas(const Fl_Widget& widget, const TControl& control, RgbPicture* pictures = nullptr);
+    FltkCanvas(const Fl_Widget& widget, const TControl& control, TColorScheme scheme,
+               RgbPicture* pictures = nullptr);
     ~FltkCanvas() override;
     FltkCanvas(const FltkCanvas&) = delete;
     FltkCanvas& operator=(const FltkCanvas&) = delete;
@@ -49,8 +50,10 @@ public:
 
 private:
     void UseFont(const TFont& font) const;
+    void UseColor(TColor color) const;
     int x_, y_;  // the widget's top-left in the window
     int designPpi_;
+    TColorScheme scheme_;
     RgbPicture* pictures_;
 };
 

@@ -93,7 +93,7 @@ void FormPeer::StateChanged() {
 }
 
 void FormPeer::ColorsChanged() {
-    window_->color(ColorOf(clBtnFace));
+    window_->color(ColorOf(clBtnFace, Application->ColorScheme()));
     window_->redraw();
 }
 
@@ -164,7 +164,7 @@ void FormPeer::Realize() {
     area_ = form_.Position() == poScreenCenter ? x11::PlacementArea(d, fl_screen) : screen;
     Fl_X::set_xid(window_, xid);
     Place(f);
-    AwaitDesktopLook();  // painted in the desktop's colours from the first
+    desk::TheDesktopLook().AwaitFirstAnswer();  // painted in the desktop's colours from the first
     window_->MakeVisible();
     window_->redraw();
     x11::Startup().Tag(d, xid);

@@ -39,7 +39,7 @@ FormWidget::FormWidget(TForm& form) : Fl_Double_Window(0, 0, 1, 1), form_(form) 
     add(corner_);
     resizable(corner_);
     callback([](Fl_Widget*, void* self) { static_cast<FormWidget*>(self)->form_.CloseRequested(); }, this);
-    color(ColorOf(clBtnFace));
+    color(ColorOf(clBtnFace, Application->ColorScheme()));
 }
 
 void FormWidget::Place(int x, int y, int w, int h) {
@@ -53,7 +53,7 @@ void FormWidget::ControlsMoved() {
 }
 
 void FormWidget::draw() {
-    fl_color(ColorOf(form_.Color()));
+    fl_color(ColorOf(form_.Color(), Application->ColorScheme()));
     fl_rectf(0, 0, w(), h());
     draw_children();
     // The program's first window on screen ends the launcher's feedback.

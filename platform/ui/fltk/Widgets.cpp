@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include "Forms.h"
+
 namespace vcl::fltk {
 
 PaintedWidget::PaintedWidget(TControl& control) : Fl_Group(0, 0, 0, 0), control_(control) {
@@ -9,7 +11,7 @@ PaintedWidget::PaintedWidget(TControl& control) : Fl_Group(0, 0, 0, 0), control_
 }
 
 void PaintedWidget::draw() {
-    FltkCanvas canvas(*this, control_, &picture_);
+    FltkCanvas canvas(*this, control_, Application->ColorScheme(), &picture_);
     control_.Paint(canvas);
     draw_children();
 }

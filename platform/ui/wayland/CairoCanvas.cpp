@@ -15,7 +15,6 @@
 
 #include "Controls.h"
 #include "FontFallback.h"
-#include "Forms.h"
 
 namespace vcl::wl {
 namespace {
@@ -77,8 +76,6 @@ double Advance(const WlFont& f, std::string_view text) {
     return e.x_advance;
 }
 
-unsigned Rgb(TColor c) { return SchemeRgb(c, Application->ColorScheme()); }
-
 }  // namespace
 
 const WlFont& ResolveFont(const TFont& font, int designPpi, int screenPpi) {
@@ -95,8 +92,9 @@ TextExtent Measure(const WlFont& f, int scale, std::string_view text, bool round
     return {static_cast<int>(roundUp ? std::ceil(w) : std::lround(w)), (f.ascent + f.descent + scale - 1) / scale};
 }
 
-CairoCanvas::CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale, int ppi)
-    : cr_(cr), x_(x), y_(y), designPpi_(control.DesignPixelsPerInch()), scale_(scale), ppi_(ppi) {
+CairoCanvas::CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale, int ppi,
+                         TColorScheme scheme)
+    : cr_(cr), x_(x), y_(y), designPpi_(control.DesignPixelsPerInch()), scale_(scale), ppi_(ppi), scheme_(scheme) {
     cairo_save(cr_);
     cairo_rectangle(cr_, x, y, std::max(0, w), std::max(0, h));
     cairo_clip(cr_);
@@ -105,7 +103,7 @@ CairoCanvas::CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl
 CairoCanvas::~CairoCanvas() { cairo_restore(cr_); }
 
 void CairoCanvas::Use(TColor color) {
-    const unsigned rgb = Rgb(color);
+    const unsigned rgb = SchemeRgb(color, scheme_);
     cairo_set_source_rgb(cr_, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
 

@@ -32,8 +32,10 @@ TextExtent Measure(const WlFont& f, int scale, std::string_view text, bool round
 // is clipped to its w x h. `cr` is scaled to logical pixels.
 class CairoCanvas : public TCanvas {
 public:
-    // `scale` device pixels to each of the core's, text at `ppi`.
-    CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale, int ppi);
+    // `scale` device pixels to each of the core's, text at `ppi`, system
+    // colours in `scheme`.
+    CairoCanvas(cairo_t* cr, int x, int y, int w, int h, const TControl& control, int scale, int ppi,
+                TColorScheme scheme);
     ~CairoCanvas() override;
     CairoCanvas(const CairoCanvas&) = delete;
     CairoCanvas& operator=(const CairoCanvas&) = delete;
@@ -57,6 +59,7 @@ private:
     cairo_t* cr_;
     int x_, y_;
     int designPpi_, scale_, ppi_;
+    TColorScheme scheme_;
 };
 
 }  // namespace vcl::wl

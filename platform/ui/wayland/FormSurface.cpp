@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "CairoCanvas.h"
-#include "DesktopColours.h"
+#include "DesktopLook.h"
 #include "Forms.h"
 #include "WaylandBackend.h"
 #include "fractional-scale-v1-client-protocol.h"
@@ -47,14 +47,14 @@ const wl_buffer_listener kBufferListener = {
 
 // Paints the nodes below `node`, whose top-left is at (left, top), each
 // clipped to itself and to everything it sits in.
-void PaintTree(const Node& node, cairo_t* cr, int left, int top, Density d) {
+void PaintTree(const Node& node, cairo_t* cr, int left, int top, Density d, TColorScheme scheme) {
     for (Node* child : node.Children()) {
         const TControl& c = child->Control();
         if (!c.Visible()) continue;
         const int x = left + c.Left(), y = top + c.Top();
-        CairoCanvas canvas(cr, x, y, c.Width(), c.Height(), c, d.Unit(), d.Ppi());
+        CairoCanvas canvas(cr, x, y, c.Width(), c.Height(), c, d.Unit(), d.Ppi(), scheme);
         child->Paint(canvas);
-        PaintTree(*child, cr, x, y, d);
+        PaintTree(*child, cr, x, y, d, scheme);
     }
 }
 
@@ -74,7 +74,7 @@ FormSurface::~FormSurface() {
 
 void FormSurface::Show() {
     if (surface_) return;  // nothing raises a window on Wayland
-    AwaitDesktopColours();  // painted in the desktop's colours from the first
+    desk::TheDesktopLook().AwaitFirstAnswer();  // painted in the desktop's colours from the first
     WaylandBackend& wl = Wl();
     // Laid out for the scale the last window was given, as a window of the
     // Windows build made on another monitor follows that one's density.
@@ -239,13 +239,13 @@ void FormSurface::Paint() {
     cairo_t* cr = cairo_create(target);
     cairo_scale(cr, unit, unit);
     const TFrameInsets in = Frame();
+    const TColorScheme scheme = Application->ColorScheme();
     {
-        CairoCanvas canvas(cr, 0, 0, w / unit, h / unit, form_, unit, d.Ppi());
+        CairoCanvas canvas(cr, 0, 0, w / unit, h / unit, form_, unit, d.Ppi(), scheme);
         canvas.FillRect({0, 0, w / unit, h / unit}, form_.Color());
-        if (ownFrame_) decoration_.Paint(canvas, in.Left + width_ + in.Right, in.Top + height_ + in.Bottom,
-                                         Application->ColorScheme());
+        if (ownFrame_) decoration_.Paint(canvas, in.Left + width_ + in.Right, in.Top + height_ + in.Bottom, scheme);
     }
-    PaintTree(*this, cr, in.Left, in.Top, d);
+    PaintTree(*this, cr, in.Left, in.Top, d, scheme);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
@@ -286,6 +286,8 @@ void FormSurface::PointerMoved(double x, double y) {
 }
 
 void FormSurface::PointerLeft() {
+    // Held down, the pointer stays with the surface; gone, nothing is held.
+    framePressed_ = false;
     form_.PointerLeave();
     decoration_.PointerLeft();
     if (decoration_.NeedsPaint()) Invalidate();
@@ -309,7 +311,9 @@ void FormSurface::PointerButton(bool left, bool down, std::uint32_t serial, std:
         (framePressed_ || (down && decoration_.HitTest(px, py, w, h) != TFramePart::Client))) {
         const TFrameAction action = down ? decoration_.PointerPressed(left, px, py, w, h, time)
                                          : decoration_.PointerReleased(left, px, py, w, h);
-        if (left) framePressed_ = down;
+        // A move, a resize or the window menu hands the pointer to the
+        // compositor, which takes the release too.
+        if (left) framePressed_ = down && action.Request == TFrameRequest::None;
         if (decoration_.NeedsPaint()) Invalidate();
         Carry(action, serial);
         return;

@@ -5,11 +5,6 @@
 
 namespace vcl::wl {
 
-LoopSources& Sources() {
-    static LoopSources sources;
-    return sources;
-}
-
 void LoopSources::AddCheck(Callback cb, void* data) { checks_.push_back({cb, data, false}); }
 
 void LoopSources::RemoveCheck(Callback cb, void* data) {
@@ -19,9 +14,13 @@ void LoopSources::RemoveCheck(Callback cb, void* data) {
     if (!inChecks_) std::erase_if(checks_, [](const Check& c) { return c.gone; });
 }
 
-void LoopSources::WatchFd(int fd, short events, FdCallback cb, void* data) {
+void LoopSources::WatchFd(int fd, unsigned events, FdCallback cb, void* data) {
+    short when = 0;
+    if (events & kReadable) when |= POLLIN;
+    if (events & kWritable) when |= POLLOUT;
+    if (events & kUrgent) when |= POLLPRI;
     UnwatchFd(fd);
-    watches_.push_back({fd, events, cb, data});
+    watches_.push_back({fd, when, cb, data});
 }
 
 void LoopSources::UnwatchFd(int fd) {

@@ -1,7 +1,7 @@
-// What else the backend's poll loop waits on, beside the compositor and
-// its own wake-up: descriptors, time-outs and checks that run before each
-// sleep, for the accessibility module's GLib pump and the portal's socket.
-// With none registered the loop sleeps exactly as before.
+// The core's loop on the backend's poll loop: what it waits on beside the
+// compositor and its own wake-up, descriptors, time-outs and checks that
+// run before each sleep (the accessibility module's GLib pump, the
+// portal's socket). With none registered the loop sleeps exactly as before.
 #pragma once
 
 #include <poll.h>
@@ -9,20 +9,18 @@
 #include <chrono>
 #include <vector>
 
+#include "EventLoop.h"
+
 namespace vcl::wl {
 
-class LoopSources {
+class LoopSources final : public EventLoop {
 public:
-    using Callback = void (*)(void* data);
-    using FdCallback = void (*)(int fd, void* data);
-
-    void AddCheck(Callback cb, void* data);
-    void RemoveCheck(Callback cb, void* data);
-    // `events`: POLLIN, POLLOUT, POLLPRI. One watch a descriptor.
-    void WatchFd(int fd, short events, FdCallback cb, void* data);
-    void UnwatchFd(int fd);
-    void AddTimeout(double seconds, Callback cb, void* data);
-    void RemoveTimeout(Callback cb, void* data);
+    void AddCheck(Callback cb, void* data) override;
+    void RemoveCheck(Callback cb, void* data) override;
+    void WatchFd(int fd, unsigned events, FdCallback cb, void* data) override;
+    void UnwatchFd(int fd) override;
+    void AddTimeout(double seconds, Callback cb, void* data) override;
+    void RemoveTimeout(Callback cb, void* data) override;
 
     // Before the sleep: runs the checks, appends the watched descriptors
     // to `fds`, and gives the poll's time-out in milliseconds (-1 none).
@@ -56,8 +54,5 @@ private:
     bool inChecks_ = false;
     unsigned long nextId_ = 0;
 };
-
-// The backend's, for its loop's hooks.
-LoopSources& Sources();
 
 }  // namespace vcl::wl

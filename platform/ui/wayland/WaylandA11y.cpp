@@ -1,12 +1,10 @@
 #include "WaylandA11y.h"
 
-#include <poll.h>
 #include <wayland-version.h>
 
 #include "Bridge.h"
 #include "FormSurface.h"
 #include "Forms.h"
-#include "LoopSources.h"
 #include "WaylandBackend.h"
 
 namespace vcl::wl {
@@ -42,28 +40,11 @@ public:
         e.text = k->text.c_str();
         return true;
     }
-
-    void AddCheck(a11y::Callback cb, void* data) override { Sources().AddCheck(cb, data); }
-    void RemoveCheck(a11y::Callback cb, void* data) override { Sources().RemoveCheck(cb, data); }
-    void WatchFd(int fd, unsigned events, a11y::FdCallback cb, void* data) override {
-        short when = 0;
-        if (events & a11y::kReadable) when |= POLLIN;
-        if (events & a11y::kWritable) when |= POLLOUT;
-        if (events & a11y::kUrgent) when |= POLLPRI;
-        Sources().WatchFd(fd, when, cb, data);
-    }
-    void UnwatchFd(int fd) override { Sources().UnwatchFd(fd); }
-    void AddTimeout(double s, a11y::Callback cb, void* data) override { Sources().AddTimeout(s, cb, data); }
-    void RemoveTimeout(a11y::Callback cb, void* data) override { Sources().RemoveTimeout(cb, data); }
 };
 
 }  // namespace
 
-// Never destroyed: forms are freed after static objects made later than
-// the application, and the core may tell the bridge as they go.
-void InstallAccessibility() {
-    static auto* bridge = new a11y::Bridge(*new Native);
-    bridge->Install();
-}
+// Never destroyed, as the bridge is.
+void InstallAccessibility(EventLoop& loop) { a11y::InstallBridge(*new Native, loop); }
 
 }  // namespace vcl::wl

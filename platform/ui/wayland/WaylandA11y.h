@@ -4,9 +4,13 @@
 // is wanted, nothing else of it runs.
 #pragma once
 
+namespace vcl {
+class EventLoop;
+}
+
 namespace vcl::wl {
 
-// Once the backend is open.
-void InstallAccessibility();
+// Once the backend is open; the bridge runs from `loop`.
+void InstallAccessibility(EventLoop& loop);
 
 }  // namespace vcl::wl

@@ -3,8 +3,9 @@
 // the core elsewhere, xkbcommon for keys and cairo for drawing. A shared module of its own,
 // loaded only when the program runs under a compositor; its references to
 // the core are resolved from the program. The rooms:
-//   WaylandBackend  the connection, the globals, the seat's input, the
-//                   event loop and its wake-up, bounded round trips
+//   WaylandBackend  the connection, the globals, the factory of peers
+//   Loop            the event loop and its wake-up, bounded round trips
+//   LoopSources     what else the loop waits on, for the core (EventLoop.h)
 //   FormSurface     a form's surface: buffers, painting, and the pointer
 //                   and keys handed to its frame and controls
 //   Toplevel        its xdg-shell role
@@ -26,6 +27,7 @@
 
 #include "Backend.h"
 #include "Keyboard.h"
+#include "LoopSources.h"
 
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
@@ -87,6 +89,7 @@ public:
 
     void WaitAndDispatch() override;
     void Wake() override;
+    EventLoop* Loop() override { return &sources_; }
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     std::span<const unsigned char> PictureResource(std::string_view name) override;
 
@@ -184,6 +187,7 @@ private:
     Density density_;
     bool preferred_ = false;  // a compositor said which scale it prefers
     int wakeFd_ = -1;
+    LoopSources sources_;
     std::string displayName_;
     std::deque<std::function<void()>> later_;
     std::vector<FormSurface*> forms_;
