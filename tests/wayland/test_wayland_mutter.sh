@@ -75,7 +75,7 @@ one_x() {
   wl_pointer click
   park
   AW=""
-  check "after the move, a click on About opens the box" eventually 3 about_shown
+  check "after the move, a click on About opens the box" eventually 2 about_shown
   if about_shown; then
     wl_keys -k Return
     eventually 3 main_is "262 142 300 300" || true

@@ -70,12 +70,12 @@ modal_and_minimise() {
   wl_pointer move $((230 + 3 + 200)) $((222 + 22 + 244))
   wl_pointer click
   park
-  check "$s: OK closes the box, the main window active again" eventually 3 about_gone
+  check "$s: OK closes the box, the main window active again" eventually 2 about_gone
   if ! about_gone; then
     wl_pointer move $((230 + 3 + 200)) $((222 + 22 + 244))
     wl_pointer click
     park
-    eventually 3 about_gone || true
+    eventually 2 about_gone || true
   fi
 
   # Minimise: gone from the screen, the program running.
@@ -130,12 +130,13 @@ for s in ${SCALES}; do
   at_main $((4 + 170)) $((23 + 90))
   wl_pointer click
   park
-  check "$s: after the move, a click on About opens the box" eventually 3 about_shown
+  check "$s: after the move, a click on About opens the box" eventually 2 about_shown
   if ! about_shown; then
+    # The click lost: a second one, for the rest to go on.
     at_main $((4 + 170)) $((23 + 90))
     wl_pointer click
     park
-    eventually 3 about_shown || true
+    eventually 2 about_shown || true
   fi
   # Enter on the box closes it; on the main window it would press Exit.
   if about_shown; then
