@@ -64,9 +64,13 @@ void OnFault(int, siginfo_t* info, void*) {
 
 // The handler needs a stack of its own: the thread's is used up.
 void GuardStack(rlim_t limit, bool hardLimited) {
+    // Kept for the whole run, and held here so that it is not taken for a
+    // leak: only the kernel would know of it otherwise.
+    static void* kept = nullptr;
     stack_t alternate{};
     alternate.ss_size = 64 * 1024;
-    alternate.ss_sp = std::malloc(alternate.ss_size);  // kept for the whole run
+    if (!kept) kept = std::malloc(alternate.ss_size);
+    alternate.ss_sp = kept;
     if (!alternate.ss_sp || sigaltstack(&alternate, nullptr) != 0) return;
     // The stack's top is a little above this frame; growth past the limit
     // faults just below the limit, or in the kernel's 1 MiB guard gap
