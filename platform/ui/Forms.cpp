@@ -101,9 +101,10 @@ TForm::FrameRules TForm::WindowFrame() const {
 }
 
 void TForm::WindowBoundsChanged(int left, int top, int width, int height) {
-    TControl::SetBounds(left, top, width, height);
+    // The client area first: the peer, told of the bounds, reads it.
     clientWidth_ = width - frameLeft_ - frameRight_;
     clientHeight_ = height - frameTop_ - frameBottom_;
+    TControl::SetBounds(left, top, width, height);
 }
 
 bool TForm::IsDialog() const {
