@@ -82,13 +82,13 @@ bool XSettingsWatch::Handle(const XEvent& e) {
     case PropertyNotify: {
         if (!manager_ || e.xproperty.window != manager_ || e.xproperty.atom != AtomOf(XAtom::XSettingsSettings))
             return false;
-        // Every change already queued is this one: read once for all of
-        // them, however fast another client appends.
+        // Every change already queued is this one; the reading is left to
+        // ReadIfStale, which the owner paces.
         XEvent more;
         while (XCheckTypedWindowEvent(d_, manager_, PropertyNotify, &more)) {
         }
-        Read();
-        return true;
+        stale_ = true;
+        return false;
     }
     case DestroyNotify:
         // The settings stay until another manager says otherwise: a daemon
@@ -97,6 +97,13 @@ bool XSettingsWatch::Handle(const XEvent& e) {
         return false;
     default: return false;
     }
+}
+
+bool XSettingsWatch::ReadIfStale() {
+    if (!stale_) return false;
+    stale_ = false;
+    Read();
+    return true;
 }
 
 std::optional<std::string> XSettingsWatch::String(std::string_view name) const {

@@ -36,8 +36,11 @@ public:
     // (a toolkit's), which stays selected.
     void Start(Display* d, int screen, long rootEvents);
     // Any event of the display: true when it changed the settings (they
-    // were read again).
+    // were read again: a new manager). A change of the manager's list only
+    // makes them stale, however many come: ReadIfStale reads them once.
     bool Handle(const XEvent& e);
+    bool Stale() const { return stale_; }
+    bool ReadIfStale();
     // A string setting's value, when the manager has one.
     std::optional<std::string> String(std::string_view name) const;
     // Whether `xid` is, or was, a manager's window: requests about one that
@@ -53,6 +56,7 @@ private:
     ::Window root_ = 0, manager_ = 0;
     std::vector<::Window> managers_;  // every one seen, for WasManager
     std::vector<XSetting> settings_;
+    bool stale_ = false;
 };
 
 }  // namespace vcl::x11
