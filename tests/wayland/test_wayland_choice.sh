@@ -99,8 +99,13 @@ for case in "wayland|yeartally: cannot connect to the Wayland compositor \"$TMP/
   value=${case%%|*} line=${case#*|}
   status=0
   err=$(env -u DISPLAY WAYLAND_DISPLAY="$TMP/garbage.sock" YEARTALLY_BACKEND="$value" \
-    strace -f -qq -e trace=poll,ppoll -o "$TMP/garbage.strace" timeout 10 "$YT_APP" 2>&1 >/dev/null) || status=$?
+    timeout 10 "$YT_APP" 2>&1 >/dev/null) || status=$?
   check "garbage from the compositor, YEARTALLY_BACKEND=$value: one line, status 1" eq "$status: $err" "1: $line"
+  # Traced, its polls: none runs out. (The leak checker of a sanitized
+  # build cannot run under a tracer.)
+  env -u DISPLAY WAYLAND_DISPLAY="$TMP/garbage.sock" YEARTALLY_BACKEND="$value" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    strace -f -qq -e trace=poll,ppoll -o "$TMP/garbage.strace" timeout 10 "$YT_APP" >/dev/null 2>&1 || true
   check "garbage, YEARTALLY_BACKEND=$value: taken at once, no wait runs out" not grep -q 'Timeout' "$TMP/garbage.strace"
 done
 
