@@ -64,7 +64,9 @@ def wait_for(predicate, timeout=10.0):
 
 
 def children(o):
-    return [o.getChildAtIndex(i) for i in range(o.childCount)]
+    """The children there are now: one that goes between the count and the
+    asking (a window closing) is left out."""
+    return [c for c in (o.getChildAtIndex(i) for i in range(o.childCount)) if c is not None]
 
 
 def states(o):

@@ -22,7 +22,11 @@ before=$(rss)
 keyboards 300
 after=$(rss)
 echo "# RSS at start ${start} KiB, after 300 keyboards ${before} KiB, after 600 ${after} KiB"
-check "300 keyboards later, memory within 50 kB" test $((after - before)) -le 50
+# The sanitizers' quarantine of freed memory makes resident size say
+# nothing about leaks there (their leak checker runs at exit instead).
+if [ -z "${YT_SANITIZED:-}" ]; then
+  check "300 keyboards later, memory within 50 kB" test $((after - before)) -le 50
+fi
 check "still running, nothing on stderr" eq "$(alive && cat "$TMP/app.err")" ""
 wl_keys -M alt x -m alt
 wait_exit
