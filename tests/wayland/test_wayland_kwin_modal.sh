@@ -96,10 +96,15 @@ read -r id x y w h <<<"$(kwin_window "$APP_ID" id x y width height)" || true
 check "the main window's client area: 254 x 115" eq "${w:-} ${h:-}" "254 115"
 shot main
 
-# About, at (136, 80) as designed, 75 x 25; Exit at (48, 80).
-click_at $((x + 173)) $((y + 92))
-input_started
-eventually 5 about_is "no yes" 2>/dev/null || true
+# About, at (136, 80) as designed, 75 x 25; Exit at (48, 80). On a loaded
+# machine (a sanitized build beside other compositors) the window may be
+# listed before it takes input: a click lost then is tried once more.
+click_about() {
+  click_at $((x + 173)) $((y + 92))
+  input_started
+  eventually 5 about_is "no yes" 2>/dev/null
+}
+click_about || click_about || true
 check "a click on About: the box, active" about_is "no yes"
 check "its parent is the main window" eq "$(about parent)" "$id"
 on_box 'w.minimizedChanged.connect(function() { print("about minimized=" + (w.minimized ? "yes" : "no")); });'
