@@ -33,18 +33,9 @@ private:
     std::vector<Node*> children_;
 };
 
-// What every control's peer does when told of a change: the form repaints.
-class ControlNode : public ControlPeer, public Node {
-public:
-    ControlNode(TControl& control, Node& parent) : Node(parent.Form(), &parent, control) {}
-    void BoundsChanged() override;
-    void CaptionChanged() override;
-    void FocusChanged() override;
-    void StateChanged() override;
-};
-
-// Every control's peer: it paints the control's look, the core's; the
-// pointer goes to the form, which decides.
+// Every control's peer: it paints the control's look, the core's; told of
+// any change, the form repaints; the pointer goes to the form, which
+// decides.
 class PaintedPeer : public ControlPeer, public Node {
 public:
     PaintedPeer(TControl& control, Node& parent) : Node(parent.Form(), &parent, control) {}
